@@ -1,0 +1,45 @@
+# Shared build rules. A module is a folder of sources compiled into one static library; the
+# libraries register their component types from static initialisers, so executables link them
+# whole (leaprun_link) or the registrations would be dropped by the linker.
+
+set(LEAPRUN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+
+if(LEAPRUN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# leaprun_module(NAME DIR [DEPS libs...] [SYSTEM_DEPS libs...])
+function(leaprun_module name dir)
+  cmake_parse_arguments(M "" "" "DEPS;SYSTEM_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${LEAPRUN_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_SYSTEM_DEPS})
+endfunction()
+
+# Links engine/game libraries whole so that their static registrations survive.
+function(leaprun_link target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+# leaprun_test(NAME DIR LIBS...): one GoogleTest executable from tests/DIR/*_test.cpp.
+function(leaprun_test name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${LEAPRUN_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  leaprun_link(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE leaprun_testsupport GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    LEAPRUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LEAPRUN_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+    LEAPRUN_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;LEAPRUN_TEST=1")
+endfunction()
