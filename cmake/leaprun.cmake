@@ -22,7 +22,10 @@ endfunction()
 # Links engine/game libraries whole so that their static registrations survive.
 function(leaprun_link target)
   foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    # The archive comes whole first; the plain link after it brings its usage requirements and its
+    # dependencies in the right order.
+    target_link_libraries(${target} PRIVATE ${lib})
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
   endforeach()
 endfunction()
 

@@ -1,0 +1,225 @@
+#include "platform/core/game_object.h"
+
+#include <algorithm>
+
+#include "platform/core/component.h"
+#include "platform/core/component_type.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace leaprun {
+
+namespace {
+uint64_t nextTransformVersion = 1;
+}
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    world_->activeChanged(this);
+}
+
+void GameObject::markTransformChanged() { localVersion_ = ++nextTransformVersion; }
+
+uint64_t GameObject::transformVersion() const {
+    uint64_t v = 0;
+    for (const GameObject* o = this; o; o = o->parent_) v = std::max(v, o->localVersion_);
+    return v;
+}
+
+void GameObject::setLocalPosition(Vec3 p) {
+    if (!p.isFinite()) {
+        Log::error(str("refused a non-finite position for ", name_));
+        return;
+    }
+    localPosition_ = p;
+    markTransformChanged();
+}
+
+void GameObject::setLocalRotation(Quat q) {
+    if (!q.isFinite()) {
+        Log::error(str("refused a non-finite rotation for ", name_));
+        return;
+    }
+    localRotation_ = q.normalized();
+    markTransformChanged();
+}
+
+void GameObject::setLocalScale(Vec3 s) {
+    if (!s.isFinite()) return;
+    localScale_ = s;
+    markTransformChanged();
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->transformPoint(localPosition_);
+}
+
+Quat GameObject::rotation() const {
+    if (!parent_) return localRotation_;
+    return parent_->rotation() * localRotation_;
+}
+
+Vec3 GameObject::lossyScale() const {
+    if (!parent_) return localScale_;
+    return parent_->lossyScale().scaled(localScale_);
+}
+
+Vec3 GameObject::transformPoint(Vec3 local) const { return position() + rotation() * local.scaled(lossyScale()); }
+
+Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
+    Vec3 d = rotation().conjugate() * (world - position());
+    Vec3 s = lossyScale();
+    auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : v; };
+    return {d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z)};
+}
+
+Mat4 GameObject::localToWorldMatrix() const { return Mat4::trs(position(), rotation(), lossyScale()); }
+
+void GameObject::setPosition(Vec3 p) {
+    if (!parent_) {
+        setLocalPosition(p);
+        return;
+    }
+    setLocalPosition(parent_->inverseTransformPoint(p));
+}
+
+void GameObject::setRotation(Quat q) {
+    if (!parent_) {
+        setLocalRotation(q);
+        return;
+    }
+    setLocalRotation(parent_->rotation().conjugate() * q);
+}
+
+void GameObject::setPositionAndRotation(Vec3 p, Quat q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
+    if (parent == parent_) return;
+    if (parent == this || (parent && parent->isChildOf(this))) {
+        Log::error(str("refused to parent ", name_, " under its own descendant"));
+        return;
+    }
+    Vec3 p = position();
+    Quat r = rotation();
+    Vec3 s = lossyScale();
+    world_->detach(this);
+    parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(this);
+    } else if (inScene_ || prototype_) {
+        world_->roots_.push_back(this);
+    }
+    if (keepWorldTransform) {
+        setPosition(p);
+        setRotation(r);
+        Vec3 ps = parent ? parent->lossyScale() : Vec3::one();
+        auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : v; };
+        setLocalScale({s.x / safe(ps.x), s.y / safe(ps.y), s.z / safe(ps.z)});
+    }
+    markTransformChanged();
+    world_->activeChanged(this);
+}
+
+int GameObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void GameObject::setSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+    const GameObject* current = this;
+    while (!path.empty() && current) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (GameObject* c : current->children_)
+            if (c->name_ == part) {
+                next = c;
+                break;
+            }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(current);
+}
+
+GameObject* GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+bool GameObject::isChildOf(const GameObject* ancestor) const {
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        if (o == ancestor) return true;
+    return false;
+}
+
+std::string GameObject::path() const {
+    if (!parent_) return name_;
+    return parent_->path() + "/" + name_;
+}
+
+bool GameObject::isRemoved(const Component* c) { return c->removed_; }
+
+void GameObject::attach(std::unique_ptr<Component> c, const ComponentType* type) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    raw->type_ = type ? type : ComponentRegistry::find(std::type_index(typeid(*raw)));
+    components_.push_back(std::move(c));
+    world_->componentAttached(raw);
+}
+
+Component* GameObject::addComponent(std::string_view typeName) {
+    const ComponentType* type = ComponentRegistry::find(typeName);
+    if (!type || !type->create) {
+        Log::error(str("no component type named ", typeName));
+        return nullptr;
+    }
+    std::unique_ptr<Component> c = type->create();
+    Component* raw = c.get();
+    attach(std::move(c), type);
+    return raw;
+}
+
+void GameObject::removeComponent(Component* component) { world_->destroy(component); }
+
+Component* GameObject::getComponent(std::string_view typeName) const {
+    const ComponentType* type = ComponentRegistry::find(typeName);
+    if (!type) return nullptr;
+    for (const auto& c : components_)
+        if (type->isInstance(c.get())) return c.get();
+    return nullptr;
+}
+
+bool GameObject::sendMessage(std::string_view method) {
+    bool any = false;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->isRemoved() || !c->type().message(method)) continue;
+        any = c->callMessage(method) || any;
+    }
+    return any;
+}
+
+}  // namespace leaprun

@@ -1,0 +1,28 @@
+#pragma once
+// Frame time as the frame loop sets it. Scaled times stop at time scale 0; real and unscaled times do
+// not. In deterministic mode real time also advances by the fixed frame time, so real-time timers are
+// reproducible.
+#include <cstdint>
+
+namespace leaprun {
+
+struct Time {
+    static constexpr float kMaxFrameTime = 1.0f / 3.0f;
+    static constexpr float kPhysicsStep = 0.02f;
+    static constexpr int kMaxPhysicsSteps = 8;
+
+    float timeScale = 1.0f;
+    float deltaTime = 0;          // scaled; the physics step while physics-step hooks run
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = kPhysicsStep;
+    double time = 0;              // game time: sum of scaled frame times
+    double unscaledTime = 0;
+    double realTime = 0;          // since start
+    uint64_t frameCount = 0;
+    bool inPhysicsStep = false;
+    // Fraction of a physics step the accumulator holds after this frame's steps; renderers use it to
+    // interpolate objects that move in physics steps.
+    float physicsAlpha = 0;
+};
+
+}  // namespace leaprun

@@ -1,0 +1,285 @@
+#pragma once
+// The world: every scene object, the frame loop and its services. One frame runs, in order:
+//  1 frame time   2 input (and UI presses)   3 host messages   4 a scene load requested earlier
+//  5 first-frame hooks   6 physics steps (hooks, simulation, triggers)   7 update hooks
+//  8 routines and delayed calls   9 animators   10 late-update hooks   11 render
+//  12 deferred destruction
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/component_type.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/task.h"
+#include "platform/core/time.h"
+
+namespace leaprun {
+
+class World;
+
+// An engine service that joins the frame loop at fixed steps (physics, animation, UI, audio, host
+// bridge, rendering). Systems run in the order they were added.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void onInput(World&) {}
+    virtual void onHostMessages(World&) {}
+    virtual void onPhysicsStep(World&, float /*step*/) {}
+    virtual void onAnimate(World&, float /*deltaTime*/) {}
+    virtual void onRender(World&) {}
+    virtual void onEndFrame(World&) {}
+};
+
+// Builds the objects of a scene (the scene file loader). The objects come back staged: built with their
+// fields and references but not yet part of the world, so a failed load leaves nothing behind.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    // Throws ContentError.
+    virtual std::vector<GameObject*> build(World& world, const std::string& sceneName) = 0;
+};
+
+// Feeds input events into the frame (the window, or a script in headless runs).
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void poll(World& world, Input& input) = 0;
+};
+
+struct SceneLoadHandle {
+    uint64_t id = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world currently running frames (there is one at a time); game code that reaches the engine
+    // statically goes through it.
+    static World* current();
+
+    // --- frames and time
+    void frame(float realDeltaSeconds);
+    // Deterministic mode: every frame lasts `seconds` (unscaled), real time included. 0 turns it off.
+    void setFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    float fixedFrameTime() const { return fixedFrameTime_; }
+    const Time& time() const { return time_; }
+    void setTimeScale(float scale);
+    float timeScale() const { return time_.timeScale; }
+    Input& input() { return input_; }
+    void setInputSource(InputSource* source) { inputSource_ = source; }
+    // Screen size in pixels (headless: --screen, default 1280x720).
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 size) { screenSize_ = size; }
+    void setFocus(bool focused);
+
+    // --- objects
+    // A new active object at the top level (or under parent), live at once.
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    // A copy of a tree (a template's prototype or a live object) with references inside it remapped to
+    // the copy; created and enabled at once when it ends up active.
+    GameObject* instantiate(GameObject* original, GameObject* parent = nullptr);
+    GameObject* instantiate(GameObject* original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    // Deferred to the end of the frame; the object leaves physics and the frame loop at once.
+    void destroy(GameObject* object);
+    void destroy(GameObject* object, float delaySeconds);
+    void destroy(Component* component);
+    // Survives scene loads (moves the object's root to the persistent set).
+    void dontDestroyOnLoad(GameObject* object);
+    bool isPersistent(const GameObject* object) const;
+
+    // Objects for loaders: built staged (not live), adopted later in one go.
+    GameObject* createStagedObject(std::string name, GameObject* parent = nullptr);
+    // Makes staged roots live: appended to the top level in order, then created and enabled per object
+    // in that order.
+    void adopt(const std::vector<GameObject*>& roots);
+    // Frees staged objects without running hooks (a failed load).
+    void discardStaged(const std::vector<GameObject*>& roots);
+    // Prototypes back templates: never active, never found by searches, copied by instantiate.
+    GameObject* createPrototype(std::string name);
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+
+    // --- look-ups (active objects only unless asked)
+    GameObject* find(std::string_view name, bool includeInactive = false) const;
+    // "Root/Child/Leaf" from the top level.
+    GameObject* findPath(std::string_view path, bool includeInactive = false) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        forEachObject(includeInactive, [&](GameObject* o) {
+            if (!found) found = o->getComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        forEachObject(includeInactive, [&](GameObject* o) {
+            for (T* t : o->getComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    // Visits live objects depth first in scene order; the callback returns false to stop.
+    void forEachObject(bool includeInactive, const std::function<bool(GameObject*)>& fn) const;
+
+    // --- scenes
+    void setSceneSource(SceneSource* source) { sceneSource_ = source; }
+    void setSceneList(std::vector<std::string> names) { sceneList_ = std::move(names); }
+    const std::vector<std::string>& sceneList() const { return sceneList_; }
+    int sceneIndex(std::string_view name) const;
+    // Completes at step 4 of the next frame; in the background, a frame later still.
+    SceneLoadHandle loadScene(const std::string& name, bool background = false);
+    SceneLoadHandle loadScene(int buildIndex, bool background = false);
+    bool isLoadDone(SceneLoadHandle h) const { return h.id != 0 && h.id <= lastCompletedLoad_; }
+    // Builds and switches at once (the runner's first scene); throws ContentError, leaving the world as
+    // it was.
+    void loadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return activeSceneName_; }
+    int activeSceneIndex() const { return sceneIndex(activeSceneName_); }
+    const std::string& lastLoadError() const { return lastLoadError_; }
+
+    // --- services
+    template <class S>
+    S* system() const {
+        auto it = systemIndex_.find(typeid(S));
+        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    // The system of that type, added on first use.
+    template <class S>
+    S& systemOf() {
+        if (S* s = system<S>()) return *s;
+        auto owned = std::make_unique<S>();
+        S* raw = owned.get();
+        systemIndex_[typeid(S)] = raw;
+        systems_.push_back(std::move(owned));
+        return *raw;
+    }
+    template <class S>
+    S& addSystem(std::unique_ptr<S> s) {
+        S* raw = s.get();
+        systemIndex_[typeid(S)] = raw;
+        systems_.push_back(std::move(s));
+        return *raw;
+    }
+
+    // --- routines and delayed calls (used through Component)
+    RoutineHandle startRoutine(Component* owner, Task task);
+    void stopRoutine(RoutineHandle handle);
+    void stopRoutines(Component* owner);
+    void invoke(Component* owner, std::string_view method, double delay, double repeat);
+    void cancelInvoke(Component* owner, std::string_view method);  // empty method: all
+    bool isInvoking(const Component* owner, std::string_view method) const;
+    size_t routineCount() const;
+
+    // Component lifecycle plumbing used by GameObject.
+    void componentAttached(Component* c);
+    void componentEnabledChanged(Component* c);
+    void activeChanged(GameObject* o);
+    void childrenChanged(GameObject*) {}
+
+private:
+    friend class GameObject;
+    void beginFrameTime(float realDelta);
+    void runPhysicsSteps();
+    void runFirstFrames();
+    void dispatch(std::vector<Component*>& list, void (Component::*hook)());
+    void runRoutines();
+    void runDelayedCalls();
+    void completeSceneLoad();
+    void switchScene(std::vector<GameObject*> staged, const std::string& name);
+    void runDeferredDestruction();
+
+    void activateTree(GameObject* o);
+    void deactivateTree(GameObject* o);
+    void activateComponent(Component* c);
+    void deactivateComponent(Component* c);
+    void queueStart(Component* c);
+    void joinUpdateLists(Component* c);
+    void markDestroying(GameObject* o);
+    void destroyNow(GameObject* o);  // runs disable and destroy hooks, then frees
+    void freeTree(GameObject* o);    // frees without hooks
+    void detach(GameObject* o);
+    GameObject* cloneTree(GameObject* original, GameObject* parent, CopyMap& map,
+                          std::vector<std::pair<Component*, Component*>>& pairs);
+    void resumeRoutine(Routine& r);
+    void stopRoutinesOfObject(GameObject* o);
+    void sweepRoutines();
+
+    Time time_;
+    float fixedFrameTime_ = 0;
+    double physicsAccumulator_ = 0;
+    Input input_;
+    InputSource* inputSource_ = nullptr;
+    Vec2 screenSize_{1280, 720};
+
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> prototypes_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    struct TimedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+    std::vector<TimedDestroy> timedDestroy_;
+
+    uint64_t nextCreationOrder_ = 1;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Component*> updateList_, physicsList_, lateList_;
+    bool listsDirty_ = false;
+
+    std::vector<std::unique_ptr<Routine>> routines_;
+    uint64_t nextRoutineId_ = 1;
+    struct DelayedCall {
+        Ref<Component> owner;
+        std::string method;
+        double due = 0;
+        double repeat = 0;
+        bool cancelled = false;
+    };
+    std::vector<DelayedCall> delayedCalls_;
+
+    SceneSource* sceneSource_ = nullptr;
+    std::vector<std::string> sceneList_;
+    std::string activeSceneName_;
+    struct PendingLoad {
+        uint64_t id;
+        std::string name;
+        uint64_t readyFrame;
+    };
+    std::optional<PendingLoad> pendingLoad_;
+    uint64_t nextLoadId_ = 1;
+    uint64_t lastCompletedLoad_ = 0;
+    std::string lastLoadError_;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+    World* previousCurrent_ = nullptr;
+};
+
+template <class Arg>
+bool GameObject::sendMessage(std::string_view method, Arg&& arg) {
+    bool any = false;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->isRemoved() || !c->type().message(method)) continue;
+        any = c->callMessage(method, MessageArg(std::forward<Arg>(arg))) || any;
+    }
+    return any;
+}
+
+}  // namespace leaprun

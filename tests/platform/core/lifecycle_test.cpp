@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "support/recorder.h"
+
+using namespace leaprun;
+using namespace leaprun::test;
+
+namespace {
+
+// Recorders are added after create on live objects, so journal what follows the setup only.
+std::vector<std::string> only(const Journal& j, std::string_view suffix) {
+    std::vector<std::string> out;
+    for (const auto& l : j.lines)
+        if (l.size() >= suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
+            out.push_back(l);
+    return out;
+}
+
+TEST(Lifecycle, ActiveObjectRunsCreateEnableThenStartBeforeFirstUpdate) {
+    Journal j;  // outlives the world, whose teardown still journals
+    World world;
+    world.setFixedFrameTime(1.0f / 60);
+    GameObject* a = world.createObject("A");
+    record(a, j);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"A.create", "A.enable"}));
+    j.clear();
+    world.frame(0);
+    // 1/60 s holds no whole physics step yet
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"A.start", "A.update", "A.late"}));
+}
+
+TEST(Lifecycle, InactiveObjectDefersCreateToFirstActivation) {
+    Journal j;  // outlives the world, whose teardown still journals
+    World world;
+    GameObject* parent = world.createObject("P");
+    GameObject* child = world.createObject("C", parent);
+    parent->setActive(false);
+    record(child, j);
+    record(parent, j);
+    EXPECT_TRUE(j.lines.empty());
+    parent->setActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"P.create", "P.enable", "C.create", "C.enable"}));
+    j.clear();
+    parent->setActive(false);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"P.disable", "C.disable"}));
+    j.clear();
+    parent->setActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"P.enable", "C.enable"}));
+}
+
+TEST(Lifecycle, ChildWithOwnFlagOffStaysInactiveWhenParentActivates) {
+    Journal j;  // outlives the world, whose teardown still journals
+    World world;
+    GameObject* parent = world.createObject("P");
+    GameObject* child = world.createObject("C", parent);
+    child->setActive(false);
+    parent->setActive(false);
+    record(child, j);
+    parent->setActive(true);
+    EXPECT_TRUE(j.lines.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    child->setActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"C.create", "C.enable"}));
+}
+
+// Destruction is deferred to the end of the frame; until then the object stays readable, but the frame
+// loop gives it no more hooks, and at the end its disable and destroy run, children with it.
+struct DestroyCase {
+    const char* name;
+    bool destroyParent;      // destroy the parent rather than the child
+    bool fromUpdateOfOther;  // requested by another behaviour's update, which runs first
+};
+
+class DestroyTable : public ::testing::TestWithParam<DestroyCase> {};
+
+class Destroyer : public Component {
+public:
+    GameObject* target = nullptr;
+    void onUpdate() override {
+        if (target) world().destroy(target);
+        target = nullptr;
+    }
+};
+
+TEST_P(DestroyTable, DeferredToEndOfFrame) {
+    const DestroyCase& c = GetParam();
+    Journal j;
+    World world;
+    world.setFixedFrameTime(1.0f / 60);
+    auto* killer = world.createObject("K")->addComponent<Destroyer>();
+    GameObject* parent = world.createObject("P");
+    GameObject* child = world.createObject("C", parent);
+    record(parent, j);
+    record(child, j);
+    Ref<GameObject> parentRef = parent, childRef = child;
+    world.frame(0);
+    j.clear();
+    GameObject* victim = c.destroyParent ? parent : child;
+    if (c.fromUpdateOfOther) {
+        killer->target = victim;
+    } else {
+        world.destroy(victim);
+        EXPECT_TRUE(child->isDestroying());
+        EXPECT_EQ(world.find("C"), child) << "still found until the end of the frame";
+    }
+    world.frame(0);
+    std::vector<std::string> expected;
+    if (!c.destroyParent) expected = {"P.update", "P.late", "C.disable", "C.destroy"};
+    else expected = {"P.disable", "P.destroy", "C.disable", "C.destroy"};
+    EXPECT_EQ(j.lines, expected) << c.name;
+    EXPECT_FALSE(childRef) << "children go with their parent";
+    EXPECT_EQ(bool(parentRef), !c.destroyParent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DestroyTable,
+                         ::testing::Values(DestroyCase{"child_before_frame", false, false},
+                                           DestroyCase{"parent_before_frame", true, false},
+                                           DestroyCase{"child_from_update", false, true},
+                                           DestroyCase{"parent_from_update", true, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Lifecycle, UpdatesRunInCreationOrderAndNewObjectsWaitForNextFrame) {
+    Journal j;  // outlives the world, whose teardown still journals
+    World world;
+    world.setFixedFrameTime(1.0f / 60);
+    class Spawner : public Component {
+    public:
+        Journal* journal = nullptr;
+        bool done = false;
+        void onUpdate() override {
+            journal->add("S.update");
+            if (!done) {
+                done = true;
+                record(world().createObject("N"), *journal);
+            }
+        }
+    };
+    GameObject* s = world.createObject("S");
+    s->addComponent<Spawner>()->journal = &j;
+    record(world.createObject("B"), j);
+    world.frame(0);
+    EXPECT_EQ(only(j, "update"), (std::vector<std::string>{"S.update", "B.update"}));
+    j.clear();
+    world.frame(0);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"N.start", "S.update", "B.update", "N.update", "B.late", "N.late"}));
+}
+
+TEST(Lifecycle, SwitchedOffBehaviourGetsNoUpdatesAndDisableRuns) {
+    Journal j;  // outlives the world, whose teardown still journals
+    World world;
+    world.setFixedFrameTime(1.0f / 60);
+    Recorder* r = record(world.createObject("A"), j);
+    world.frame(0);
+    j.clear();
+    r->setEnabled(false);
+    world.frame(0);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"A.disable"}));
+    j.clear();
+    r->setEnabled(true);
+    world.frame(0);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"A.enable", "A.update", "A.late"}));
+}
+
+TEST(Lifecycle, RefReadsEmptyAfterDestructionNotBefore) {
+    World world;
+    world.setFixedFrameTime(1.0f / 60);
+    GameObject* a = world.createObject("A");
+    Ref<GameObject> ref = a;
+    world.destroy(a);
+    EXPECT_EQ(ref.get(), a);
+    world.frame(0);
+    EXPECT_FALSE(ref);
+    GameObject* b = world.createObject("B");  // may reuse the slot
+    EXPECT_FALSE(ref) << "a reused slot must not revive an old handle";
+    EXPECT_NE(ref.get(), b);
+}
+
+TEST(Lifecycle, PhysicsStepsAccumulateAndCapAtEight) {
+    Journal j;  // outlives the world, whose teardown still journals
+    World world;
+    record(world.createObject("A"), j, true);
+    world.setFixedFrameTime(0.05f);  // 2.5 steps a frame
+    world.frame(0);
+    world.frame(0);
+    EXPECT_EQ(only(j, "step").size(), 5u);
+    j.clear();
+    World slow;
+    record(slow.createObject("B"), j, true);
+    slow.setFixedFrameTime(1.0f / 3);  // 16.7 steps worth, capped
+    slow.frame(0);
+    EXPECT_EQ(only(j, "step").size(), 8u);
+    EXPECT_FLOAT_EQ(slow.time().physicsAlpha, 0.0f) << "past the cap the rest is dropped";
+}
+
+TEST(Lifecycle, FrameTimeClampedAndScaled) {
+    World world;
+    world.setTimeScale(0.5f);
+    world.frame(2.0f);
+    EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 1.0f / 3);
+    EXPECT_FLOAT_EQ(world.time().deltaTime, 1.0f / 6);
+    EXPECT_DOUBLE_EQ(world.time().realTime, 2.0);
+    World fixed;
+    fixed.setFixedFrameTime(0.1f);
+    fixed.setTimeScale(0);
+    fixed.frame(5.0f);
+    EXPECT_FLOAT_EQ(fixed.time().deltaTime, 0);
+    EXPECT_NEAR(fixed.time().realTime, 0.1, 1e-7) << "deterministic real time follows the fixed frame time";
+}
+
+}  // namespace
+LEAPRUN_COMPONENT(Destroyer);
