@@ -2,3 +2,7 @@
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 leaprun_optional_module(leaprun_prefs platform/prefs DEPS leaprun_core SYSTEM_DEPS PkgConfig::SQLITE3)
 leaprun_optional_module(leaprun_scene platform/scene DEPS leaprun_core)
+pkg_check_modules(LEAPRUN_SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(LEAPRUN_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+leaprun_optional_module(leaprun_audio platform/audio DEPS leaprun_core
+  SYSTEM_DEPS PkgConfig::LEAPRUN_SDL2_MIXER PkgConfig::LEAPRUN_VORBISFILE)
