@@ -7,3 +7,4 @@ pkg_check_modules(LEAPRUN_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 leaprun_optional_module(leaprun_audio platform/audio DEPS leaprun_core
   SYSTEM_DEPS PkgConfig::LEAPRUN_SDL2_MIXER PkgConfig::LEAPRUN_VORBISFILE)
 leaprun_optional_module(leaprun_bridge platform/bridge DEPS leaprun_core SYSTEM_DEPS nlohmann_json::nlohmann_json)
+leaprun_optional_module(leaprun_camera platform/camera DEPS leaprun_core)
