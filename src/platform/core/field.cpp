@@ -36,7 +36,7 @@ void floats(const Json& j, FieldReader& r, float* out, size_t minCount, size_t m
                                                 : "an array of " + std::to_string(minCount) + " to " +
                                                       std::to_string(maxCount) + " numbers";
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-        if (j.is_array()) r.fail(expected + ", got " + std::to_string(j.size()));
+        if (j.is_array()) r.fail("expected " + expected + ", got " + std::to_string(j.size()));
         wrongType(r, expected, j);
     }
     count = j.size();

@@ -142,6 +142,12 @@ struct EnumNames;
         static constexpr const char* typeName = #E;                          \
     }
 
+// "ns::Name" -> "Name": content and messages name types without their namespace.
+constexpr std::string_view unqualifiedName(std::string_view name) {
+    size_t colon = name.rfind("::");
+    return colon == std::string_view::npos ? name : name.substr(colon + 2);
+}
+
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
 

@@ -128,9 +128,9 @@ struct FieldTraits<LayerMask> : PlainCopy<LayerMask> {
 
 template <NamedEnum E>
 struct FieldTraits<E> : PlainCopy<E> {
-    static std::string_view name() { return EnumNames<E>::typeName; }
+    static std::string_view name() { return unqualifiedName(EnumNames<E>::typeName); }
     static void load(E& f, const Json& j, FieldReader& r) {
-        if (!j.is_string()) fielddetail::wrongType(r, std::string("a name of ") + EnumNames<E>::typeName, j);
+        if (!j.is_string()) fielddetail::wrongType(r, "a name of " + std::string(name()), j);
         const std::string& s = j.get_ref<const std::string&>();
         std::vector<std::string> names;
         for (const auto& e : EnumNames<E>::values) {
@@ -141,7 +141,7 @@ struct FieldTraits<E> : PlainCopy<E> {
             names.push_back(e.name);
         }
         std::string near = nearestName(s, names);
-        r.fail("unknown " + std::string(EnumNames<E>::typeName) + " value \"" + s + "\"" +
+        r.fail("unknown " + std::string(name()) + " value \"" + s + "\"" +
                (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
     }
     static void dump(const E& f, Json& out) {

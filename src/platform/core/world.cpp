@@ -307,6 +307,7 @@ GameObject* World::cloneTree(GameObject* original, GameObject* parent, CopyMap& 
     copy->localScale_ = original->localScale_;
     map.map[original] = copy;
     if (parent) {
+        copy->prototype_ = parent->prototype_;
         copy->parent_ = parent;
         parent->children_.push_back(copy);
     }
@@ -330,18 +331,23 @@ GameObject* World::cloneTree(GameObject* original, GameObject* parent, CopyMap& 
     return copy;
 }
 
+GameObject* World::copyStaged(GameObject* original, GameObject* stagedParent) {
+    CopyMap map;
+    std::vector<std::pair<Component*, Component*>> pairs;
+    GameObject* copy = cloneTree(original, stagedParent, map, pairs);
+    for (auto& [from, to] : pairs) {
+        const ComponentType& type = from->type();
+        copyFields(type.self(to), type.self(from), type.fields(), map);
+    }
+    return copy;
+}
+
 GameObject* World::instantiate(GameObject* original, GameObject* parent) {
     if (!original) {
         Log::error("instantiate: no original to copy");
         return nullptr;
     }
-    CopyMap map;
-    std::vector<std::pair<Component*, Component*>> pairs;
-    GameObject* copy = cloneTree(original, nullptr, map, pairs);
-    for (auto& [from, to] : pairs) {
-        const ComponentType& type = from->type();
-        copyFields(type.self(to), type.self(from), type.fields(), map);
-    }
+    GameObject* copy = copyStaged(original);
     std::function<void(GameObject*)> mark = [&](GameObject* o) {
         o->inScene_ = true;
         for (GameObject* c : o->children_) mark(c);

@@ -107,6 +107,8 @@ public:
     void discardStaged(const std::vector<GameObject*>& roots);
     // Prototypes back templates: never active, never found by searches, copied by instantiate.
     GameObject* createPrototype(std::string name);
+    // A staged copy of a tree (a loader placing a template instance), references remapped.
+    GameObject* copyStaged(GameObject* original, GameObject* stagedParent = nullptr);
 
     const std::vector<GameObject*>& roots() const { return roots_; }
 

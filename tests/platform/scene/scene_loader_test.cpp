@@ -1,0 +1,184 @@
+#include "platform/scene/scene_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/scene/state_dump.h"
+#include "probe.h"
+
+using namespace leaprun;
+using namespace leaprun::test;
+
+LEAPRUN_COMPONENT(Probe);
+
+namespace {
+
+const std::string kContent = LEAPRUN_TEST_DIR "/platform/scene/content";
+
+struct Fixture : ::testing::Test {
+    Journal journal;
+    World world;
+    SceneLoader loader{kContent};
+    void SetUp() override {
+        world.setFixedFrameTime(1.0f / 60);
+        loader.loadProject(world);
+        Probe::journal = &journal;
+    }
+    void TearDown() override { Probe::journal = nullptr; }
+    std::string errorOf(const std::string& text) {
+        try {
+            world.discardStaged(loader.buildFromText(world, text, "scenes/Bad.json"));
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "(loaded)";
+    }
+};
+
+TEST_F(Fixture, SceneFieldsReferencesAndTemplateInstances) {
+    world.loadSceneNow("First");
+    GameObject* holder = world.findPath("Holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->tag(), "Player");
+    EXPECT_EQ(holder->layer(), 8);
+    auto* p = holder->getComponent<Probe>();
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_EQ(p->count, -3);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->label, "hi");
+    EXPECT_TRUE(approxEqual(p->offset, {0, 1.3f, 0}));
+    EXPECT_NEAR(p->tint.a, 128.0f / 255, 1e-6);
+    EXPECT_EQ(p->mask.bits, (1u << 8) | (1u << 9));
+    EXPECT_EQ(p->mode, ProbeMode::Fast);
+    EXPECT_EQ(p->target.get(), world.findPath("Holder/Eye", true)) << "inactive objects are reference targets too";
+    EXPECT_EQ(p->weights, (std::vector<float>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(p->limits.high, 4);
+    ASSERT_TRUE(p->coin);
+    EXPECT_TRUE(p->coin->isPrototype());
+    EXPECT_EQ(world.find("Coin"), nullptr) << "a template's prototype is never found by searches";
+
+    GameObject* coin = world.findPath("Coin 1");
+    auto* cp = coin->getComponent<Probe>();
+    EXPECT_FLOAT_EQ(cp->speed, 9) << "override";
+    EXPECT_EQ(cp->target.get(), coin->find("Shine")) << "references inside the copied tree are remapped";
+    auto* shine = coin->find("Shine")->getComponent<Probe>();
+    EXPECT_EQ(shine->label, "shiny");
+    EXPECT_EQ(shine->peer.get(), cp) << "\":Probe\" names the template root's component";
+    EXPECT_EQ(p->peer.get(), shine);
+    // create and enable per object in file order
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"Holder.create", "Holder.enable", "Coin 1.create",
+                                                       "Coin 1.enable", "Shine.create", "Shine.enable"}));
+}
+
+TEST_F(Fixture, InstantiateCopiesTreeAndRemapsOnlyInsideIt) {
+    world.loadSceneNow("First");
+    auto* p = world.findPath("Holder")->getComponent<Probe>();
+    GameObject* copy = world.instantiate(p->coin.get(), Vec3{5, 0, 0}, Quat::identity());
+    auto* cp = copy->getComponent<Probe>();
+    EXPECT_EQ(cp->target.get(), copy->find("Shine"));
+    EXPECT_TRUE(approxEqual(copy->position(), {5, 0, 0}));
+    EXPECT_TRUE(copy->activeInHierarchy());
+    GameObject* holderCopy = world.instantiate(world.findPath("Holder"));
+    auto* hp = holderCopy->getComponent<Probe>();
+    EXPECT_EQ(hp->target.get(), holderCopy->find("Eye")) << "inside: remapped";
+    EXPECT_EQ(hp->peer.get(), p->peer.get()) << "outside: kept";
+    EXPECT_EQ(hp->coin.get(), p->coin.get());
+}
+
+TEST_F(Fixture, LoadsCompleteInALaterFrameAndReplaceTheScene) {
+    world.loadSceneNow("First");
+    GameObject* keeper = world.createObject("Keeper");
+    world.dontDestroyOnLoad(keeper);
+    SceneLoadHandle h = world.loadScene("Second", true);
+    EXPECT_EQ(world.activeSceneName(), "First") << "never inside the frame that asked";
+    world.frame(0);
+    EXPECT_FALSE(world.isLoadDone(h));
+    EXPECT_NE(world.findPath("Holder"), nullptr);
+    world.frame(0);
+    EXPECT_TRUE(world.isLoadDone(h));
+    EXPECT_EQ(world.activeSceneName(), "Second");
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_EQ(world.findPath("Holder"), nullptr);
+    EXPECT_NE(world.findPath("Only"), nullptr);
+    EXPECT_NE(world.findPath("Keeper"), nullptr) << "scene-surviving";
+    world.loadScene(0);
+    world.frame(0);
+    EXPECT_EQ(world.activeSceneName(), "First");
+}
+
+TEST_F(Fixture, SetOverridesAFieldOrNamesWhatIsWrong) {
+    world.loadSceneNow("First");
+    EXPECT_EQ(applyFieldOverride(world, "Holder:Probe.speed=7"), "");
+    EXPECT_FLOAT_EQ(world.findPath("Holder")->getComponent<Probe>()->speed, 7);
+    EXPECT_EQ(applyFieldOverride(world, "Holder:Probe.label=plain text"), "");
+    EXPECT_EQ(world.findPath("Holder")->getComponent<Probe>()->label, "plain text");
+    EXPECT_EQ(applyFieldOverride(world, "Nobody:Probe.speed=1"), "unknown object path \"Nobody\"");
+    EXPECT_EQ(applyFieldOverride(world, "Holder:Prob.speed=1"),
+              "unknown component type \"Prob\"; did you mean \"Probe\"?");
+    EXPECT_EQ(applyFieldOverride(world, "Holder:Probe.sped=1"), "unknown field \"Probe.sped\"; did you mean \"speed\"?");
+    EXPECT_EQ(applyFieldOverride(world, "Holder:Probe.hits=1"), "Probe.hits is set by the game, not by content");
+    Json dump = dumpWorld(world);
+    EXPECT_EQ(dump["scene"], "First");
+    EXPECT_EQ(dump["objects"][0]["components"][0]["fields"]["hits"], 0) << "runtime fields are dumped";
+    EXPECT_EQ(dump["objects"][0]["components"][0]["fields"]["mode"], "Fast");
+}
+
+struct BadCase {
+    const char* text;
+    const char* message;
+};
+
+TEST_F(Fixture, MalformedFilesGiveLocatedErrorsAndLeaveNothing) {
+    const BadCase cases[] = {
+        {"{\n  \"objects\": [\n    { \"name\": }\n  ]\n}",
+         "scenes/Bad.json:3:15: malformed JSON: syntax error while parsing value - unexpected '}'; expected '[', "
+         "'{', or a literal"},
+        {R"({"objects": [{"components": [{"type": "Prob"}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/type: unknown component type \"Prob\"; did you mean \"Probe\"?"},
+        {R"({"objects": [{"components": [{"type": "Probe", "sped": 1}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/sped: Probe has no field \"sped\"; did you mean \"speed\"?"},
+        {R"({"objects": [{"components": [{"type": "Probe", "speed": "fast"}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/speed: expected a number, got a string"},
+        {R"({"objects": [{"components": [{"type": "Probe", "count": 1.5}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/count: expected a whole number, got 1.5"},
+        {R"({"objects": [{"components": [{"type": "Probe", "speed": 1e300}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/speed: number out of range: 1e+300"},
+        {R"({"objects": [{"components": [{"type": "Probe", "hits": 3}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/hits: Probe.hits is set by the game, not by content"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "Eye"}], "components": [{"type": "Probe", "target": "A/Eyes"}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/target: no object at \"A/Eyes\"; did you mean \"A/Eye\"?"},
+        {R"({"objects": [{"components": [{"type": "Probe", "mask": ["Gound"]}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/mask/0: unknown layer \"Gound\"; did you mean \"Ground\"?"},
+        {R"({"objects": [{"components": [{"type": "Probe", "mode": "Fastest"}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/mode: unknown ProbeMode value \"Fastest\"; did you mean \"Fast\"?"},
+        {R"({"objects": [{"components": [{"type": "Probe", "offset": [1, 2]}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/offset: expected an array of 3 numbers, got 2"},
+        {R"({"objects": [{"nmae": "A"}]})", "scenes/Bad.json: at /objects/0/nmae: unknown key \"nmae\"; did you mean \"name\"?"},
+        {R"({"objects": [{"template": "templates/loop_a.json"}]})",
+         "templates/loop_a.json: template cycle: templates/loop_a.json -> templates/loop_b.json -> templates/loop_a.json"},
+        {R"({"objects": [{"template": "templates/none.json"}]})",
+         "templates/none.json: missing asset \"templates/none.json\""},
+        {R"({"objects": [{"template": "../../etc/passwd"}]})",
+         "../../etc/passwd: content path \"../../etc/passwd\" must not leave the content folder"},
+        {R"({"objects": [], "extra": 1})", "scenes/Bad.json: at /extra: unknown key \"extra\"; a scene file has only \"objects\""},
+    };
+    size_t before = ObjectRegistry::liveCount();
+    for (const BadCase& c : cases) EXPECT_EQ(errorOf(c.text), c.message) << c.text;
+    std::string deep(300, '[');
+    EXPECT_EQ(errorOf("{\"objects\": " + deep), "scenes/Bad.json: nested deeper than 256 levels");
+    EXPECT_EQ(ObjectRegistry::liveCount(), before) << "a failed load leaves no object behind";
+    EXPECT_TRUE(world.roots().empty());
+}
+
+TEST_F(Fixture, FailedSceneLoadKeepsTheOldScene) {
+    world.loadSceneNow("First");
+    LogCapture log;
+    world.setSceneList({"First", "Second", "Missing"});
+    world.loadScene("Missing");
+    world.frame(0);
+    EXPECT_EQ(world.activeSceneName(), "First");
+    EXPECT_NE(world.findPath("Holder"), nullptr);
+    EXPECT_TRUE(log.containsSubstring("cannot be read"));
+}
+
+}  // namespace
