@@ -10,21 +10,37 @@ namespace {
 
 bool finite(float v) { return std::isfinite(v); }
 
-bool clipPlanesValid(float nearClip, float farClip) {
-    if (finite(nearClip) && finite(farClip) && nearClip > 0.0f && farClip > nearClip) return true;
-    Log::warning(str("Camera: clip planes near ", nearClip, " far ", farClip,
-                     " refused (need 0 < near < far)"));
+std::string clipPlanesProblem(float nearClip, float farClip) {
+    if (finite(nearClip) && finite(farClip) && nearClip > 0.0f && farClip > nearClip) return {};
+    return str("clip planes near ", nearClip, " far ", farClip, " refused (need 0 < near < far)");
+}
+
+bool accept(const std::string& problem) {
+    if (problem.empty()) return true;
+    Log::warning("Camera: " + problem);
     return false;
 }
 
 }  // namespace
 
+std::string CameraProjection::perspectiveProblem(float fieldOfViewDegrees, float nearClip, float farClip) {
+    if (!finite(fieldOfViewDegrees) || fieldOfViewDegrees <= 0.0f || fieldOfViewDegrees >= 180.0f)
+        return str("field of view ", fieldOfViewDegrees, " refused (need 0 < degrees < 180)");
+    return clipPlanesProblem(nearClip, farClip);
+}
+
+std::string CameraProjection::orthographicProblem(float size, float nearClip, float farClip) {
+    if (!finite(size) || size <= 0.0f) return str("orthographic size ", size, " refused (need > 0)");
+    return clipPlanesProblem(nearClip, farClip);
+}
+
+std::string CameraProjection::screenSizeProblem(float widthPixels, float heightPixels) {
+    if (finite(widthPixels) && finite(heightPixels) && widthPixels >= 1.0f && heightPixels >= 1.0f) return {};
+    return str("screen size ", widthPixels, "x", heightPixels, " refused (need at least 1x1)");
+}
+
 bool CameraProjection::setPerspective(float fieldOfViewDegrees, float nearClip, float farClip) {
-    if (!finite(fieldOfViewDegrees) || fieldOfViewDegrees <= 0.0f || fieldOfViewDegrees >= 180.0f) {
-        Log::warning(str("Camera: field of view ", fieldOfViewDegrees, " refused (need 0 < degrees < 180)"));
-        return false;
-    }
-    if (!clipPlanesValid(nearClip, farClip)) return false;
+    if (!accept(perspectiveProblem(fieldOfViewDegrees, nearClip, farClip))) return false;
     orthographic_ = false;
     fieldOfView_ = fieldOfViewDegrees;
     near_ = nearClip;
@@ -33,11 +49,7 @@ bool CameraProjection::setPerspective(float fieldOfViewDegrees, float nearClip, 
 }
 
 bool CameraProjection::setOrthographic(float size, float nearClip, float farClip) {
-    if (!finite(size) || size <= 0.0f) {
-        Log::warning(str("Camera: orthographic size ", size, " refused (need > 0)"));
-        return false;
-    }
-    if (!clipPlanesValid(nearClip, farClip)) return false;
+    if (!accept(orthographicProblem(size, nearClip, farClip))) return false;
     orthographic_ = true;
     orthographicSize_ = size;
     near_ = nearClip;
@@ -46,10 +58,7 @@ bool CameraProjection::setOrthographic(float size, float nearClip, float farClip
 }
 
 bool CameraProjection::setScreenSize(float widthPixels, float heightPixels) {
-    if (!finite(widthPixels) || !finite(heightPixels) || widthPixels < 1.0f || heightPixels < 1.0f) {
-        Log::warning(str("Camera: screen size ", widthPixels, "x", heightPixels, " refused (need at least 1x1)"));
-        return false;
-    }
+    if (!accept(screenSizeProblem(widthPixels, heightPixels))) return false;
     screen_ = {widthPixels, heightPixels};
     return true;
 }

@@ -5,6 +5,8 @@
 // axis (rotation * (0, 0, 1)). The camera's x is right and y up, so view space is left-handed like the
 // world, and it maps straight onto GL's normalised device coordinates (x right, y up, z in -1..1 from
 // near to far).
+#include <string>
+
 #include "platform/core/math.h"
 
 namespace leaprun {
@@ -24,6 +26,10 @@ public:
     bool setOrthographic(float size, float nearClip, float farClip);
     bool setScreenSize(float widthPixels, float heightPixels);
     bool setPose(Vec3 position, Quat rotation);
+    // What the setters would refuse, as a phrase for a log line; empty when the values are usable.
+    static std::string perspectiveProblem(float fieldOfViewDegrees, float nearClip, float farClip);
+    static std::string orthographicProblem(float size, float nearClip, float farClip);
+    static std::string screenSizeProblem(float widthPixels, float heightPixels);
 
     bool orthographic() const { return orthographic_; }
     float fieldOfView() const { return fieldOfView_; }
