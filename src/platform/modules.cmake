@@ -8,3 +8,10 @@ leaprun_optional_module(leaprun_audio platform/audio DEPS leaprun_core
   SYSTEM_DEPS PkgConfig::LEAPRUN_SDL2_MIXER PkgConfig::LEAPRUN_VORBISFILE)
 leaprun_optional_module(leaprun_bridge platform/bridge DEPS leaprun_core SYSTEM_DEPS nlohmann_json::nlohmann_json)
 leaprun_optional_module(leaprun_camera platform/camera DEPS leaprun_core)
+# The Android host bridge over JNI; on the desktop it runs against the JDK's VM so it can be tested.
+set(LEAPRUN_JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64 CACHE PATH "JDK whose jni.h and libjvm the JNI bridge uses")
+set(JAVA_HOME ${LEAPRUN_JAVA_HOME})
+find_package(JNI COMPONENTS JVM)
+if(JNI_FOUND)
+  leaprun_optional_module(leaprun_jni platform/jni DEPS leaprun_bridge SYSTEM_DEPS JNI::JNI JNI::JVM)
+endif()

@@ -17,3 +17,16 @@ endif()
 if(TARGET leaprun_camera)
   leaprun_test(test_camera platform/camera leaprun_camera)
 endif()
+# The JNI bridge test runs a real VM with a small host class compiled here.
+find_package(Java 11 COMPONENTS Development)
+if(TARGET leaprun_jni AND Java_JAVAC_EXECUTABLE)
+  leaprun_test(test_jni platform/jni leaprun_jni leaprun_bridge)
+  set(_leaprun_host_java ${CMAKE_SOURCE_DIR}/tests/platform/jni/java/com/leaprun/host/LeaprunActivity.java)
+  set(_leaprun_host_classes ${CMAKE_CURRENT_BINARY_DIR}/jni-host-classes)
+  add_custom_command(OUTPUT ${_leaprun_host_classes}/com/leaprun/host/LeaprunActivity.class
+    COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -d ${_leaprun_host_classes} ${_leaprun_host_java}
+    DEPENDS ${_leaprun_host_java} VERBATIM)
+  add_custom_target(test_jni_host_classes DEPENDS ${_leaprun_host_classes}/com/leaprun/host/LeaprunActivity.class)
+  add_dependencies(test_jni test_jni_host_classes)
+  target_compile_definitions(test_jni PRIVATE LEAPRUN_JNI_HOST_CLASSES="${_leaprun_host_classes}")
+endif()
