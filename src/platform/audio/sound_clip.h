@@ -1,38 +1,46 @@
 #pragma once
-// A decoded sound asset. It keeps the backend it was loaded into only weakly, so a clip that outlives
-// the audio device (a scene kept in a cache at shutdown) releases nothing instead of calling into it.
+// A sound asset. Loading checks the file and reads its length without a device; the samples are
+// decoded into a backend when an emitter on that backend first takes the clip. A clip may be bound to
+// several backends (a world each) and holds them only weakly, so one that outlives its device
+// releases nothing instead of calling into it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/core/assets.h"
 
 namespace leaprun {
 
-class SoundClip {
+class SoundClip final : public AssetBase {
 public:
-    // name is the content path ("sounds/jump.wav"); path is the file found for it. On failure returns
-    // null and sets *error to "<path>: <why>".
-    static std::shared_ptr<SoundClip> load(const std::shared_ptr<AudioBackend>& backend, const std::string& name,
-                                           const std::string& path, std::string* error);
-    ~SoundClip();
+    // path is the file found for the content path. On failure returns null and sets error to
+    // "<path>: <why>".
+    static std::shared_ptr<SoundClip> load(const std::string& path, const std::string& contentPath, std::string& error);
+    ~SoundClip() override;
     SoundClip(const SoundClip&) = delete;
     SoundClip& operator=(const SoundClip&) = delete;
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return contentPath; }
     const std::string& path() const { return path_; }
     double seconds() const { return seconds_; }
-    ClipHandle handle() const { return handle_; }
-    // The backend the handle belongs to; null once that backend is gone.
-    std::shared_ptr<AudioBackend> backend() const { return backend_.lock(); }
+
+    // The clip's handle in backend, decoded there on first use; 0 when it does not decode there (said
+    // once in the log, with the file and the reason).
+    ClipHandle handleIn(const std::shared_ptr<AudioBackend>& backend);
 
 private:
     SoundClip() = default;
 
-    std::string name_;
+    struct Binding {
+        std::weak_ptr<AudioBackend> backend;
+        const AudioBackend* identity;
+        ClipHandle handle;
+    };
+
     std::string path_;
     double seconds_ = 0;
-    ClipHandle handle_ = 0;
-    std::weak_ptr<AudioBackend> backend_;
+    std::vector<Binding> bindings_;
 };
 
 }  // namespace leaprun

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "audio_fixtures.h"
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/log.h"
 
@@ -150,8 +150,8 @@ TEST(AudioOpenTest, FallsBackToTheNullBackendWithOneLogLine) {
     const std::string saved = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
-    const std::shared_ptr<AudioBackend> fallback = Audio::open(AudioBackendChoice::Auto);
-    EXPECT_EQ(Audio::open(AudioBackendChoice::Mixer), nullptr);
+    const std::shared_ptr<AudioBackend> fallback = AudioSystem::open(AudioBackendChoice::Auto);
+    EXPECT_EQ(AudioSystem::open(AudioBackendChoice::Mixer), nullptr);
     ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 
     ASSERT_NE(fallback, nullptr);
@@ -162,10 +162,10 @@ TEST(AudioOpenTest, FallsBackToTheNullBackendWithOneLogLine) {
     EXPECT_EQ(log.lines()[1].level, LogLevel::Error);
 
     // With the device back, Auto takes it.
-    const std::shared_ptr<AudioBackend> device = Audio::open(AudioBackendChoice::Auto);
+    const std::shared_ptr<AudioBackend> device = AudioSystem::open(AudioBackendChoice::Auto);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->name(), "mixer");
-    EXPECT_EQ(Audio::open(AudioBackendChoice::Null)->name(), "null");
+    EXPECT_EQ(AudioSystem::open(AudioBackendChoice::Null)->name(), "null");
 }
 
 }  // namespace
