@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/core/object.h"
 #include "platform/core/world.h"
 
 namespace leaprun {
@@ -27,6 +28,9 @@ public:
     const std::shared_ptr<AudioBackend>& backend() const { return backend_; }
     // Emitters move to the new backend at their next call or frame; null puts a null backend in place.
     void setBackend(std::shared_ptr<AudioBackend> backend);
+
+    // The emitter whose clip the music stream plays (emitters read and set it).
+    Ref<Object> streamOwner;
 
     // Sounds run on real time: a paused game (time scale 0) still plays its music.
     void onEndFrame(World& world) override;

@@ -18,6 +18,10 @@ SoundEmitter::~SoundEmitter() {
 
 bool SoundEmitter::canSound() const { return isActiveAndEnabled(); }
 
+bool SoundEmitter::ownsStream() {
+    return AudioSystem::of(world()).streamOwner.get() == this && backend_ == AudioSystem::of(world()).backend();
+}
+
 void SoundEmitter::sync() {
     const std::shared_ptr<AudioBackend>& current = AudioSystem::of(world()).backend();
     if (current != backend_) {
@@ -31,25 +35,42 @@ void SoundEmitter::sync() {
         appliedLoop_ = !loop;
         appliedMute_ = !mute;
     }
+    const bool stream = ownsStream();
     const float v = clampVolume(volume);
-    if (v != appliedVolume_) backend_->setVolume(voice_, appliedVolume_ = v);
+    if (v != appliedVolume_) {
+        backend_->setVolume(voice_, appliedVolume_ = v);
+        if (stream) backend_->setMusicVolume(v);
+    }
     if (loop != appliedLoop_) backend_->setLoop(voice_, appliedLoop_ = loop);
-    if (mute != appliedMute_) backend_->setMute(voice_, appliedMute_ = mute);
+    if (mute != appliedMute_) {
+        backend_->setMute(voice_, appliedMute_ = mute);
+        if (stream) backend_->setMusicMute(mute);
+    }
     if (clip != boundClip_) {
         boundClip_ = clip;
         clipHandle_ = clip ? clip->handleIn(backend_) : 0;
     }
     if (autoPlayPending_ && playOnActivation && clipHandle_ != 0 && canSound()) {
         autoPlayPending_ = false;
-        backend_->play(voice_, clipHandle_);
+        play();
+        return;
     }
-    isPlaying = backend_->isPlaying(voice_);
+    isPlaying = stream ? backend_->isMusicPlaying() : backend_->isPlaying(voice_);
 }
 
 void SoundEmitter::play() {
     autoPlayPending_ = false;
     sync();
     if (clipHandle_ == 0 || !canSound()) return;
+    if (streamed) {
+        AudioSystem& system = AudioSystem::of(world());
+        system.streamOwner = this;
+        backend_->setMusicVolume(appliedVolume_);
+        backend_->setMusicMute(mute);
+        backend_->playMusic(clipHandle_, loop);
+        isPlaying = backend_->isMusicPlaying();
+        return;
+    }
     backend_->play(voice_, clipHandle_);
     isPlaying = backend_->isPlaying(voice_);
 }
@@ -58,6 +79,10 @@ void SoundEmitter::stop() {
     autoPlayPending_ = false;
     if (!backend_) return;
     backend_->stop(voice_);
+    if (ownsStream()) {
+        backend_->stopMusic();
+        AudioSystem::of(world()).streamOwner.reset();
+    }
     isPlaying = false;
 }
 
@@ -80,9 +105,7 @@ void SoundEmitter::onEnable() {
     sync();
 }
 
-void SoundEmitter::onDisable() {
-    stop();
-}
+void SoundEmitter::onDisable() { stop(); }
 
 void SoundEmitter::onLateUpdate() {
     sync();

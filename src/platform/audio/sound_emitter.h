@@ -20,6 +20,10 @@ public:
     bool loop = false;              // starts over at the end of the clip; turned off, the current pass ends
     bool mute = false;              // silent but running: unmuting resumes where it would have been
     bool playOnActivation = false;  // plays the clip from its start at each activation
+    // Plays the clip through the world's single music stream, decoded as it plays instead of held in
+    // memory: for long tracks. The last streamed emitter to play takes the stream over; its loop flag
+    // is read when it plays. One-shots still overlap as usual.
+    bool streamed = false;
     bool isPlaying = false;         // runtime: the clip sounds (refreshed by each call and once a frame)
 
     // Designer-set fields may be written directly; the emitter applies them at its next call or frame.
@@ -30,6 +34,7 @@ public:
         v("loop", loop);
         v("mute", mute);
         v("playOnActivation", playOnActivation);
+        v("streamed", streamed);
         v.runtime("isPlaying", isPlaying);
     }
     static void messages(MessageTable<SoundEmitter>& m);
@@ -53,6 +58,7 @@ private:
     // Applies changed fields to the backend, moving to the world's backend if it was replaced.
     void sync();
     bool canSound() const;
+    bool ownsStream();
 
     std::shared_ptr<AudioBackend> backend_;
     VoiceHandle voice_ = 0;

@@ -117,6 +117,42 @@ TEST_F(SoundEmitterTest, FieldsWrittenDirectlyTakeEffectAndMuteKeepsThePosition)
     EXPECT_TRUE(music->isPlaying);
 }
 
+TEST_F(SoundEmitterTest, StreamedEmittersShareTheMusicStream) {
+    GameObject* home = world.createObject("HomeMusic");
+    auto* first = home->addComponent<SoundEmitter>();
+    first->streamed = true;
+    first->loop = true;
+    first->volume = 0.5f;
+    first->clip = track;
+    first->play();
+    EXPECT_TRUE(audio().isMusicPlaying());
+    EXPECT_TRUE(first->isPlaying);
+    ASSERT_EQ(count(Kind::MusicPlay), 1u);
+    EXPECT_FLOAT_EQ(audio().events(Kind::MusicPlay)[0].value, 0.5f);
+    EXPECT_EQ(count(Kind::Play), 0u) << "not on a voice";
+
+    first->mute = true;
+    frames(60);
+    EXPECT_EQ(audio().events(Kind::MusicMute).back().value, 1.0f);
+    first->mute = false;
+    frames(1);
+    EXPECT_NEAR(audio().musicPosition(), 61 * kFrame, 1e-4) << "kept running while muted";
+
+    auto* second = world.createObject("LevelMusic")->addComponent<SoundEmitter>();
+    second->streamed = true;
+    second->clip = blip;
+    second->play();
+    frames(1);
+    EXPECT_TRUE(second->isPlaying);
+    EXPECT_FALSE(first->isPlaying) << "the stream was taken over";
+    first->volume = 0.1f;
+    frames(1);
+    EXPECT_FLOAT_EQ(audio().events(Kind::MusicVolume).back().value, 1.0f) << "a former owner leaves it alone";
+
+    second->gameObject()->setActive(false);
+    EXPECT_FALSE(audio().isMusicPlaying());
+}
+
 TEST_F(SoundEmitterTest, OneShotsOverlapAtVolumeTimesFactorAndOnlyWhileActive) {
     GameObject* object = world.createObject("Fx");
     auto* fx = object->addComponent<SoundEmitter>();
