@@ -14,7 +14,9 @@ float oscillator(Wave wave, double phase) {
     switch (wave) {
         case Wave::Sine: return static_cast<float>(std::sin(kTwoPi * p));
         case Wave::Triangle: return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
-        case Wave::Square: return p < 0.5 ? 1.0f : -1.0f;
+        // A saturated sine rather than a hard edge: square-like, without the endless harmonics that
+        // fold back as hiss at this sample rate.
+        case Wave::Square: return static_cast<float>(std::tanh(4 * std::sin(kTwoPi * p)) / std::tanh(4.0));
         case Wave::Saw: return static_cast<float>(2 * p - 1);
         case Wave::Pulse25: return p < 0.25 ? 1.0f : -1.0f;
     }
@@ -90,9 +92,16 @@ void Track::noise(double start, double length, uint32_t seed, const FrequencyCur
 }
 
 std::vector<float> Track::finish(float peak) const {
+    // A gentle low-pass takes the edge off the raw square and saw waves. A looping track runs the filter
+    // over itself once first, so its state at the start is the state the end leaves: no seam.
+    std::vector<float> out(samples_.size());
+    OnePoleLowpass smooth(kSmoothingHz);
+    if (loop_) {
+        for (float s : samples_) smooth.process(s);
+    }
+    for (size_t i = 0; i < samples_.size(); ++i) out[i] = smooth.process(samples_[i]);
     float loudest = 0;
-    for (float s : samples_) loudest = std::max(loudest, std::fabs(s));
-    std::vector<float> out(samples_);
+    for (float s : out) loudest = std::max(loudest, std::fabs(s));
     if (loudest > 0) {
         const float scale = peak / loudest;
         for (float& s : out) s *= scale;

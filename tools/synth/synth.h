@@ -8,6 +8,7 @@
 namespace leaprun::synth {
 
 constexpr int kSampleRate = 44100;
+constexpr double kSmoothingHz = 9000;  // corner of the low-pass every finished sound goes through
 
 enum class Wave { Sine, Triangle, Square, Saw, Pulse25 };
 
@@ -70,7 +71,7 @@ public:
     void noise(double start, double length, uint32_t seed, const FrequencyCurve& corner, const Envelope& envelope,
                float gain, bool highpass = false);
 
-    // Scales so the loudest sample reaches peak.
+    // Smooths, then scales so the loudest sample reaches peak.
     std::vector<float> finish(float peak) const;
 
 private:
