@@ -1,5 +1,5 @@
-// The real SDL2_mixer path. The test runner sets SDL_AUDIODRIVER=dummy: a device with no sound card
-// that still mixes in real time, so clips start, run and end as they would on a phone.
+// The real SDL2_mixer path on SDL's dummy device: no sound card, but it still mixes in real time, so
+// clips start, run and end as they would on a phone.
 #include "platform/audio/mixer_audio_backend.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 class MixerAudioBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_STREQ(std::getenv("SDL_AUDIODRIVER"), "dummy") << "run through ctest, which selects the dummy device";
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // ctest sets it; a direct run gets it here
         std::string why;
         mixer = MixerAudioBackend::open(&why);
         ASSERT_NE(mixer, nullptr) << why;
@@ -90,7 +90,7 @@ TEST_F(MixerAudioBackendTest, OneShotsOverlapOnTheirOwnChannels) {
 }
 
 TEST_F(MixerAudioBackendTest, RunsOutOfChannelsOnlyAfterGrowingTheirNumber) {
-    const ClipHandle clip = load(files.wav("many.wav", 1.0));
+    const ClipHandle clip = load(files.wav("many.wav", 3.0));
     const VoiceHandle voice = mixer->createVoice();
     LogCapture log;
     for (int i = 0; i < 300; ++i) mixer->playOneShot(voice, clip, 0.1f);
@@ -147,12 +147,12 @@ TEST_F(MixerAudioBackendTest, OnlyOneMixerOpensAtATime) {
 
 // No device at all: the game carries on silently and says so once.
 TEST(AudioOpenTest, FallsBackToTheNullBackendWithOneLogLine) {
-    const std::string saved = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string restore = saved ? saved : "";
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
     const std::shared_ptr<AudioBackend> fallback = AudioSystem::open(AudioBackendChoice::Auto);
     EXPECT_EQ(AudioSystem::open(AudioBackendChoice::Mixer), nullptr);
-    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->name(), "null");
@@ -161,11 +161,17 @@ TEST(AudioOpenTest, FallsBackToTheNullBackendWithOneLogLine) {
     EXPECT_TRUE(log.lines()[0].text.starts_with("audio: no audio")) << log.lines()[0].text;
     EXPECT_EQ(log.lines()[1].level, LogLevel::Error);
 
-    // With the device back, Auto takes it.
+    // With a device, Auto takes it.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::shared_ptr<AudioBackend> device = AudioSystem::open(AudioBackendChoice::Auto);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->name(), "mixer");
     EXPECT_EQ(AudioSystem::open(AudioBackendChoice::Null)->name(), "null");
+    if (saved) {
+        ::setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    } else {
+        ::unsetenv("SDL_AUDIODRIVER");
+    }
 }
 
 }  // namespace
