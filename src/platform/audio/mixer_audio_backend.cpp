@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cmath>
 
@@ -19,6 +20,16 @@ constexpr int kMaxChannels = 256;
 
 bool gOpen = false;
 
+// Without a sound card, ALSA prints a page of its own errors to stderr while SDL probes it; the reason
+// reaches our log through SDL anyway. ALSA is reached through SDL, so its handler is looked up rather
+// than linked.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void setAlsaErrorHandler(AlsaErrorHandler handler) {
+    using Setter = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<Setter>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))) set(handler);
+}
+
 int mixerVolume(float volume) { return static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)); }
 
 }  // namespace
@@ -29,12 +40,18 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string* error) {
         return nullptr;
     };
     if (gOpen) return fail("the mixer is already open");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(str("no audio subsystem: ", SDL_GetError()));
+    setAlsaErrorHandler(quietAlsa);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        setAlsaErrorHandler(nullptr);
+        return fail(str("no audio subsystem: ", SDL_GetError()));
+    }
     if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
         std::string why = str("no audio device: ", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        setAlsaErrorHandler(nullptr);
         return fail(why);
     }
+    setAlsaErrorHandler(nullptr);  // back to ALSA's own reporting once a device is open
     // Without the Vorbis decoder WAV clips still work; Ogg files then fail at load with the reason.
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::warning(str("audio: no Ogg Vorbis decoder: ", Mix_GetError()));
     gOpen = true;
