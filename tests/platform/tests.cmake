@@ -23,7 +23,11 @@ endif()
 # The JNI bridge test runs a real VM with a small host class compiled here.
 find_package(Java 11 COMPONENTS Development)
 if(TARGET leaprun_jni AND Java_JAVAC_EXECUTABLE)
-  leaprun_test(test_jni platform/jni leaprun_jni leaprun_bridge)
+  if(TARGET leaprun_host)
+    leaprun_test(test_jni platform/jni leaprun_jni leaprun_bridge leaprun_host)  # drives the ad manager too
+  else()
+    leaprun_test(test_jni platform/jni leaprun_jni leaprun_bridge)
+  endif()
   set(_leaprun_host_java ${CMAKE_SOURCE_DIR}/tests/platform/jni/java/com/leaprun/host/LeaprunActivity.java)
   set(_leaprun_host_classes ${CMAKE_CURRENT_BINARY_DIR}/jni-host-classes)
   add_custom_command(OUTPUT ${_leaprun_host_classes}/com/leaprun/host/LeaprunActivity.class
