@@ -127,7 +127,7 @@ TEST(HostMessageQueue, TakesPostsFromManyThreadsInTheirOrder) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&queue, t] {
-            for (int i = 0; i < kEach; ++i) queue.post({"o" + std::to_string(t), "m", std::to_string(i)});
+            for (int i = 0; i < kEach; ++i) queue.post({str("o", t), "m", str(i)});
         });
     std::vector<HostMessage> got;
     while (got.size() < kThreads * kEach) {
