@@ -17,3 +17,6 @@ if(JNI_FOUND)
 endif()
 pkg_check_modules(LEAPRUN_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 leaprun_optional_module(leaprun_window platform/window DEPS leaprun_core SYSTEM_DEPS PkgConfig::LEAPRUN_SDL2)
+# Bullet in double precision (bullet-float64): see physics_world.cpp for why.
+pkg_check_modules(LEAPRUN_BULLET REQUIRED IMPORTED_TARGET bullet-float64)
+leaprun_optional_module(leaprun_physics platform/physics DEPS leaprun_core SYSTEM_DEPS PkgConfig::LEAPRUN_BULLET)
