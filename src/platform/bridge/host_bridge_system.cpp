@@ -21,8 +21,13 @@ bool deliverHostMessage(World& world, const HostMessage& message) {
         Log::warning(str("host message ", message.object, ".", message.method, " dropped: ", why));
         return false;
     };
-    GameObject* target = world.find(message.object);
-    if (!target || target->isDestroying()) return drop("no active object of that name");
+    // The first active object of that name that is not on its way out (a copy that removes itself).
+    GameObject* target = nullptr;
+    world.forEachObject(false, [&](GameObject* o) {
+        if (o->name() == message.object && !o->isDestroying()) target = o;
+        return target == nullptr;
+    });
+    if (!target) return drop("no active object of that name");
 
     MessageArg arg;
     if (message.payload) arg = *message.payload;

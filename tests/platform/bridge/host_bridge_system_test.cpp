@@ -84,6 +84,18 @@ TEST(HostBridgeSystem, DropsWhatTheHostMayNotReach) {
     }
 }
 
+// A copy on its way out (a second manager removing itself) does not take the message from the live one.
+TEST(HostBridgeSystem, SkipsAnObjectBeingDestroyed) {
+    HostWorld w;
+    Ref<HostListener> leaving = w.listener;
+    w.world.destroy(w.listener->gameObject());
+    HostListener* staying = w.world.createObject("ADManager")->addComponent<HostListener>();
+    w.host.post("ADManager", "onVideoComplete");
+    w.world.frame(0);
+    EXPECT_FALSE(leaving);
+    EXPECT_EQ(staying->heard, (std::vector<std::string>{"complete", "update"}));
+}
+
 TEST(HostBridgeSystem, MessagesFromHostThreadsRunOnTheMainThread) {
     HostWorld w;
     std::thread poster([&] {
