@@ -3,6 +3,7 @@
 #include "host/ad_manager.h"
 #include "platform/bridge/host_bridge_system.h"
 #include "platform/bridge/recording_host_bridge.h"
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
 
@@ -17,6 +18,7 @@ TEST(ADManagerContent, TemplateStartsWithoutErrors) {
     RecordingHostBridge host;
     host.setActivityInt("getGGtype", 1);
     world.systemOf<HostBridgeSystem>().setBridge(&host);
+    Assets::setContentRoot(LEAPRUN_CONTENT_DIR);
     SceneLoader loader(LEAPRUN_CONTENT_DIR);
     std::vector<GameObject*> staged = loader.buildFromText(world, R"({"objects": [
         {"template": "templates/ad_manager.json", "set": {"ADManager.Locale_area": "CN", "ADManager.isOPPO": true}}]})",
