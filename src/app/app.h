@@ -1,0 +1,71 @@
+#pragma once
+// The application: one world, its scene loader and the services around it (preference store, host
+// shell, scripted input, offscreen capture), run either headless for a fixed number of deterministic
+// frames or in a window.
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/frame_capture.h"
+#include "app/input_script.h"
+#include "app/run_options.h"
+#include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
+
+namespace leaprun {
+
+class PreferenceStore;
+class HostBridge;
+
+enum ExitStatus : int {
+    kExitRan = 0,
+    kExitFailed = 1,        // something no argument or content explains (out of memory, a bug)
+    kExitBadArguments = 2,  // the message names the flag
+    kExitContentError = 3,  // the message names the file and the location
+};
+
+class App {
+public:
+    explicit App(RunOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs options.frameCount() frames of options.frameTime each; returns an ExitStatus.
+    int runHeadless();
+    // Plays in a window until it is closed; returns an ExitStatus.
+    int runWindowed();
+
+    World& world() { return *world_; }
+
+private:
+    // Opens the log, preference store, host shell and content, then the start scene and --scene.
+    int prepare();
+    int openOutputs();
+    int applyOverrides();
+    int runFrames();
+    void writeTraceLine();
+    int fail(int status, const std::string& message);
+
+    RunOptions options_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<HostBridge> host_;
+    std::unique_ptr<SceneLoader> loader_;
+    std::optional<InputScript> input_;
+    std::unique_ptr<FrameCapture> capture_;
+    std::ofstream dump_, trace_;
+    bool logToFile_ = false;
+    // Last, so that it goes first: objects may still reach the services above while they are destroyed.
+    std::unique_ptr<World> world_;
+};
+
+// The content folder when --content is not given: "content" beside the executable when there is one,
+// else the source tree's.
+std::string defaultContentDir();
+
+// main(): parses the arguments, prints --help or the error, runs the app. Returns the exit status.
+int runCommandLine(int argc, char** argv);
+
+}  // namespace leaprun

@@ -1,0 +1,111 @@
+#include "app/input_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/field.h"
+
+namespace leaprun {
+
+namespace {
+
+// The longest script time accepted: past it the number is a typo, not a plan.
+constexpr double kMaxScriptSeconds = 1e7;
+
+bool readNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+std::vector<std::string> keyNames() {
+    std::vector<std::string> names;
+    for (int k = static_cast<int>(Key::Unknown) + 1; k < static_cast<int>(Key::Count); ++k)
+        names.emplace_back(keyName(static_cast<Key>(k)));
+    return names;
+}
+
+}  // namespace
+
+InputScript::InputScript(std::vector<Event> events, double frameTime)
+    : events_(std::move(events)), frameTime_(frameTime) {}
+
+std::optional<InputScript> InputScript::parse(const std::string& text, const std::string& fileName, double frameTime,
+                                              std::string& error) {
+    std::vector<Event> events;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        auto fail = [&](const std::string& problem) {
+            error = fileName + ":" + std::to_string(number) + ": " + problem;
+            return std::nullopt;
+        };
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+
+        Event e;
+        if (!readNumber(w[0], e.seconds) || e.seconds < 0 || e.seconds > kMaxScriptSeconds)
+            return fail("expected a time in seconds (0 or more) first, got \"" + w[0] + "\"");
+        if (w.size() < 2) return fail("expected an event after the time");
+        const std::string& kind = w[1];
+        if (kind == "key-down" || kind == "key-up") {
+            if (w.size() != 3) return fail(kind + " takes one key name");
+            std::optional<Key> key = keyFromName(w[2]);
+            if (!key) {
+                std::string near = nearestName(w[2], keyNames());
+                return fail("unknown key \"" + w[2] + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+            }
+            e.event.kind = kind == "key-down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            e.event.key = *key;
+        } else if (kind == "pointer-down" || kind == "pointer-up" || kind == "tap") {
+            double x = 0, y = 0;
+            if (w.size() != 4 || !readNumber(w[2], x) || !readNumber(w[3], y))
+                return fail(kind + " takes a position: x y in pixels");
+            e.event.kind = kind == "pointer-up" ? InputEvent::Kind::PointerUp : InputEvent::Kind::PointerDown;
+            e.event.position = {static_cast<float>(x), static_cast<float>(y)};
+            e.tap = kind == "tap";
+        } else {
+            return fail("unknown event \"" + kind + "\" (expected key-down, key-up, pointer-down, pointer-up or tap)");
+        }
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.seconds < b.seconds; });
+    return InputScript(std::move(events), frameTime);
+}
+
+std::optional<InputScript> InputScript::load(const std::string& path, double frameTime, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path, frameTime, error);
+}
+
+void InputScript::poll(World&, Input& input) {
+    for (const InputEvent& up : releases_) input.apply(up);
+    releases_.clear();
+    // The allowance absorbs rounding in frames × frame time, so an event at 1 s lands on frame 60 at 1/60.
+    const double elapsed = static_cast<double>(framesPolled_++) * frameTime_ + 1e-9;
+    for (; next_ < events_.size() && events_[next_].seconds <= elapsed; ++next_) {
+        const Event& e = events_[next_];
+        input.apply(e.event);
+        if (e.tap) {
+            InputEvent up = e.event;
+            up.kind = InputEvent::Kind::PointerUp;
+            releases_.push_back(up);
+        }
+    }
+}
+
+}  // namespace leaprun

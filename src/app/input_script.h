@@ -1,0 +1,44 @@
+#pragma once
+// Scripted input for headless runs: one event a line, "<seconds> <event> [args]":
+//   0.5 key-down Space      1.0 key-up Space
+//   2.0 pointer-down 640 360   2.1 pointer-up 640 360   (pixels, origin bottom left)
+//   3.0 tap 100 80          (down, then up one frame later)
+// Blank lines and "#" comments are allowed. An event is fed in the first frame that starts at or after
+// its time, counted as frames run × the fixed frame time, so a script plays the same on every run.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+
+namespace leaprun {
+
+class InputScript final : public InputSource {
+public:
+    struct Event {
+        double seconds = 0;
+        InputEvent event;
+        bool tap = false;  // a pointer press released in the next frame
+    };
+
+    // Returns nothing, with "FILE:LINE: problem", for a line that is not an event.
+    static std::optional<InputScript> parse(const std::string& text, const std::string& fileName, double frameTime,
+                                            std::string& error);
+    static std::optional<InputScript> load(const std::string& path, double frameTime, std::string& error);
+
+    void poll(World& world, Input& input) override;
+
+    const std::vector<Event>& events() const { return events_; }
+    bool finished() const { return next_ == events_.size() && releases_.empty(); }
+
+private:
+    InputScript(std::vector<Event> events, double frameTime);
+
+    std::vector<Event> events_;  // in time order
+    size_t next_ = 0;
+    double frameTime_;
+    uint64_t framesPolled_ = 0;
+    std::vector<InputEvent> releases_;  // taps to release this frame
+};
+
+}  // namespace leaprun

@@ -1,0 +1,258 @@
+// The runner from the outside: the built executables run as subprocesses on the fixture project, and
+// the tests read their exit status, messages and output files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const std::string kContent = LEAPRUN_TEST_DIR "/app/content";
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct Runner : ::testing::Test {
+    fs::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        dir = fs::temp_directory_path() / ("leaprun_app_" + std::to_string(getpid())) / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the program with its output in files of the test's folder; the preference store goes there
+    // too, never to the user's own.
+    RunResult run(const std::string& program, const std::vector<std::string>& args) {
+        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
+            setenv("XDG_DATA_HOME", dir.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        RunResult r;
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        r.out = readFile(out);
+        r.err = readFile(err);
+        return r;
+    }
+    RunResult leaprun(const std::vector<std::string>& args) { return run(LEAPRUN_EXECUTABLE, args); }
+    RunResult fixture(const std::vector<std::string>& args) { return run(LEAPRUN_FIXTURE_RUNNER, args); }
+
+    std::vector<std::string> headless(std::vector<std::string> more) {
+        std::vector<std::string> args{"--headless", "--content", kContent};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    Json readJson(const fs::path& path) { return Json::parse(readFile(path)); }
+};
+
+const Json* findObject(const Json& objects, const std::string& path) {
+    for (const Json& o : objects)
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+// --- exit status and messages
+
+struct StatusCase {
+    const char* name;
+    bool withFixture;               // the fixture runner (its scenes use the test behaviour) or leaprun
+    std::vector<std::string> args;  // "{content}" and "{input}" stand for the fixture folder and script
+    std::string inputScript;
+    int status;
+    std::vector<std::string> messageHas;
+};
+
+TEST_F(Runner, ExitStatusAndMessageNameTheCause) {
+    const std::vector<StatusCase> cases = {
+        {"good run", false, {"--headless", "--content", "{content}", "--frames", "3"}, "", 0, {}},
+        {"unknown flag", false, {"--headless", "--bogus"}, "", 2, {"--bogus"}},
+        {"missing value", false, {"--headless", "--frames"}, "", 2, {"--frames: missing value"}},
+        {"not a number", false, {"--headless", "--frames", "ten"}, "", 2, {"--frames", "ten"}},
+        {"zero frames", false, {"--headless", "--frames", "0"}, "", 2, {"--frames"}},
+        {"negative frames", false, {"--headless", "--frames", "-4"}, "", 2, {"--frames"}},
+        {"negative seconds", false, {"--headless", "--seconds", "-1"}, "", 2, {"--seconds"}},
+        {"frames and seconds", false, {"--headless", "--frames", "2", "--seconds", "1"}, "", 2, {"--seconds"}},
+        {"zero dt", false, {"--headless", "--dt", "0"}, "", 2, {"--dt"}},
+        {"dt past a third", false, {"--headless", "--dt", "0.34"}, "", 2, {"--dt"}},
+        {"NaN dt", false, {"--headless", "--dt", "nan"}, "", 2, {"--dt"}},
+        {"bad screen", false, {"--headless", "--screen", "1280x0"}, "", 2, {"--screen"}},
+        {"a flag given twice", false, {"--headless", "--frames", "2", "--frames", "3"}, "", 2, {"--frames"}},
+        {"trace without watch", false, {"--headless", "--trace", "t.jsonl"}, "", 2, {"--trace", "--watch"}},
+        {"headless flag without --headless", false, {"--frames", "3"}, "", 2, {"--frames", "--headless"}},
+        {"screenshot without frame", false, {"--headless", "--screenshot", "s.png"}, "", 2, {"--at-frame"}},
+        {"missing content folder", false, {"--headless", "--content", "/nonexistent/leaprun"}, "", 2, {"--content"}},
+        {"unknown scene", false, {"--headless", "--content", "{content}", "--scene", "Kees"}, "", 2,
+         {"--scene", "Kees", "did you mean \"Keys\""}},
+        {"bad input script line", false, {"--headless", "--content", "{content}", "--input", "{input}"},
+         "# fine so far\n0 key-down Space\n\n0.5 key-down Spcae\n", 2, {"--input", "input.txt:4:", "\"Space\""}},
+        {"input event without a time", false, {"--headless", "--content", "{content}", "--input", "{input}"},
+         "key-down Space\n", 2, {"input.txt:1:"}},
+        {"tap without a position", false, {"--headless", "--content", "{content}", "--input", "{input}"},
+         "1 tap 10\n", 2, {"input.txt:1:", "tap"}},
+        {"unknown --set path", false, {"--headless", "--content", "{content}", "--set", "Nowhere:KeyCounter.speed=1"},
+         "", 2, {"--set", "Nowhere"}},
+        {"unknown --set type", true, {"--headless", "--content", "{content}", "--scene", "Keys", "--set",
+                                      "Counter:KeyCountr.speed=1"}, "", 2, {"--set", "KeyCountr", "\"KeyCounter\""}},
+        {"unknown --set field", true, {"--headless", "--content", "{content}", "--scene", "Keys", "--set",
+                                       "Counter:KeyCounter.sped=1"}, "", 2, {"--set", "sped", "\"speed\""}},
+        {"--set on a runtime field", true, {"--headless", "--content", "{content}", "--scene", "Keys", "--set",
+                                            "Counter:KeyCounter.presses=1"}, "", 2, {"--set", "presses"}},
+        {"malformed scene", false, {"--headless", "--content", "{content}", "--scene", "Broken"}, "", 3,
+         {"scenes/Broken.json:3:"}},
+        {"scene load failing mid-run", true, {"--headless", "--content", "{content}", "--scene", "Keys", "--frames",
+                                              "20", "--input", "{input}"}, "0.05 key-down Return\n", 3,
+         {"scenes/Broken.json:3:"}},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = dir / "input.txt";
+        writeFile(input, c.inputScript);
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args) {
+            if (a == "{content}") a = kContent;
+            if (a == "{input}") a = input.string();
+        }
+        RunResult r = c.withFixture ? fixture(args) : leaprun(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        for (const std::string& part : c.messageHas) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Runner, HelpListsTheFlags) {
+    RunResult r = leaprun({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* flag : {"--headless", "--scene", "--frames", "--seconds", "--dt", "--input", "--host", "--prefs",
+                             "--set", "--dump", "--trace", "--watch", "--log", "--screenshot", "--at-frame", "--content"})
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+// --- what a run leaves behind
+
+TEST_F(Runner, StartSceneRunsWhenNoSceneIsNamed) {
+    RunResult r = leaprun(headless({"--frames", "2", "--dump", (dir / "dump.json").string()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json dump = readJson(dir / "dump.json");
+    EXPECT_EQ(dump["scene"], "Start");
+    ASSERT_EQ(dump["objects"].size(), 2u);
+    EXPECT_EQ(dump["objects"][0]["path"], "Boot");
+    EXPECT_EQ(dump["objects"][1]["path"], "Boot/Light");
+}
+
+TEST_F(Runner, DumpHoldsTheFinalStateWithOverridesAndIsReproducible) {
+    auto args = [&](const std::string& file) {
+        return headless({"--scene", "Keys", "--frames", "30", "--set", "Counter:KeyCounter.speed=3", "--dump",
+                         (dir / file).string()});
+    };
+    RunResult r = fixture(args("dump.json"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json dump = readJson(dir / "dump.json");
+    EXPECT_EQ(dump["frame"], 30);
+    EXPECT_NEAR(dump["time"].get<double>(), 0.5, 1e-5);
+    EXPECT_EQ(dump["timeScale"], 1.0);
+    EXPECT_EQ(dump["scene"], "Keys") << "the named scene replaces the start scene";
+    std::vector<std::string> paths;
+    for (const Json& o : dump["objects"]) paths.push_back(o["path"]);
+    EXPECT_EQ(paths, (std::vector<std::string>{"Counter", "Counter/Eye", "Ground"}));
+
+    const Json& counter = *findObject(dump["objects"], "Counter");
+    EXPECT_EQ(counter["tag"], "Player");
+    // The override applies before the first frame: 30 frames at 3 units/s from x = 1.
+    EXPECT_NEAR(counter["position"][0].get<double>(), 2.5, 1e-4);
+    const Json& fields = counter["components"][0]["fields"];
+    EXPECT_EQ(counter["components"][0]["type"], "KeyCounter");
+    EXPECT_EQ(fields["speed"], 3.0);
+    EXPECT_EQ(fields["presses"], 0) << "runtime fields are dumped too";
+    EXPECT_EQ((*findObject(dump["objects"], "Counter/Eye"))["active"], false);
+
+    ASSERT_EQ(fixture(args("again.json")).status, 0);
+    EXPECT_EQ(readFile(dir / "dump.json"), readFile(dir / "again.json")) << "the runner is deterministic";
+}
+
+TEST_F(Runner, TraceWritesTheWatchedObjectsEveryFrame) {
+    RunResult r = fixture(headless({"--scene", "Keys", "--frames", "5", "--trace", (dir / "trace.jsonl").string(),
+                                    "--watch", "Counter", "--watch", "No/Such/Object"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(readFile(dir / "trace.jsonl"));
+    int frame = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++frame;
+        Json j = Json::parse(line);
+        EXPECT_EQ(j["frame"], frame);
+        EXPECT_NEAR(j["time"].get<double>(), frame / 60.0, 1e-6);
+        ASSERT_EQ(j["objects"].size(), 1u) << "a missing path is skipped";
+        EXPECT_EQ(j["objects"][0]["path"], "Counter");
+        EXPECT_NEAR(j["objects"][0]["position"][0].get<double>(), 1 + 2.0 * frame / 60, 1e-5);
+    }
+    EXPECT_EQ(frame, 5);
+}
+
+// --- scripted input
+
+TEST_F(Runner, InputScriptLandsEachEventOnItsFrame) {
+    writeFile(dir / "input.txt",
+              "# two presses, a tap, then a key held to the end\n"
+              "0 key-down Space\n"
+              "0.1 key-up Space\n"
+              "0.5 key-down Space   # half a second in\n"
+              "0.6 key-up Space\n"
+              "1.0 tap 100 80\n"
+              "1.2 key-down Space\n");
+    struct DtCase {
+        const char* dt;
+        std::vector<int> pressFrames, pointerFrames;
+    };
+    // An event lands on the first frame that starts at or after its time: frame n starts at (n - 1) × dt.
+    for (const DtCase& c : {DtCase{"0.016666666666666666", {1, 31, 73}, {61, 62}}, DtCase{"0.1", {1, 6, 13}, {11, 12}},
+                            DtCase{"0.3", {1, 3, 5}, {5, 6}}}) {
+        SCOPED_TRACE(c.dt);
+        RunResult r = fixture(headless({"--scene", "Keys", "--seconds", "2", "--dt", c.dt, "--input",
+                                        (dir / "input.txt").string(), "--dump", (dir / "dump.json").string()}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json dump = readJson(dir / "dump.json");
+        const Json& f = (*findObject(dump["objects"], "Counter"))["components"][0]["fields"];
+        EXPECT_EQ(f["presses"], 3);
+        EXPECT_EQ(f["pressFrames"].get<std::vector<int>>(), c.pressFrames);
+        EXPECT_EQ(f["pointerDowns"], 1);
+        EXPECT_EQ(f["pointerUps"], 1);
+        EXPECT_EQ(f["pointerFrames"].get<std::vector<int>>(), c.pointerFrames) << "a tap releases one frame later";
+        EXPECT_EQ(f["lastPointer"], Json::array({100.0, 80.0}));
+        EXPECT_EQ(f["spaceHeld"], true);
+    }
+}
+
+}  // namespace

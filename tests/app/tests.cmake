@@ -1,0 +1,13 @@
+# The runner, driven as a subprocess: the real `leaprun`, and the same command line built with a
+# fixture behaviour (tests/app/fixture) for the cases that need one.
+if(TARGET leaprun AND TARGET leaprun_app)
+  add_executable(leaprun_fixture_runner ${CMAKE_SOURCE_DIR}/tests/app/fixture/fixture_runner.cpp)
+  target_compile_options(leaprun_fixture_runner PRIVATE ${LEAPRUN_WARNINGS})
+  leaprun_link(leaprun_fixture_runner leaprun_app leaprun_core leaprun_scene)
+  leaprun_test(test_app app leaprun_core)
+  if(TARGET test_app)
+    add_dependencies(test_app leaprun leaprun_fixture_runner)
+    target_compile_definitions(test_app PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>"
+      LEAPRUN_FIXTURE_RUNNER="$<TARGET_FILE:leaprun_fixture_runner>")
+  endif()
+endif()
