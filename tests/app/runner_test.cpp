@@ -91,8 +91,8 @@ const Json* findObject(const Json& objects, const std::string& path) {
 struct StatusCase {
     const char* name;
     bool withFixture;               // the fixture runner (its scenes use the test behaviour) or leaprun
-    std::vector<std::string> args;  // "{content}" and "{input}" stand for the fixture folder and script
-    std::string inputScript;
+    std::vector<std::string> args;  // "{content}" and "{file}" stand for the fixture folder and a file
+    std::string fileText;           // of "{file}"
     int status;
     std::vector<std::string> messageHas;
 };
@@ -118,12 +118,14 @@ TEST_F(Runner, ExitStatusAndMessageNameTheCause) {
         {"missing content folder", false, {"--headless", "--content", "/nonexistent/leaprun"}, "", 2, {"--content"}},
         {"unknown scene", false, {"--headless", "--content", "{content}", "--scene", "Kees"}, "", 2,
          {"--scene", "Kees", "did you mean \"Keys\""}},
-        {"bad input script line", false, {"--headless", "--content", "{content}", "--input", "{input}"},
+        {"bad input script line", false, {"--headless", "--content", "{content}", "--input", "{file}"},
          "# fine so far\n0 key-down Space\n\n0.5 key-down Spcae\n", 2, {"--input", "input.txt:4:", "\"Space\""}},
-        {"input event without a time", false, {"--headless", "--content", "{content}", "--input", "{input}"},
+        {"input event without a time", false, {"--headless", "--content", "{content}", "--input", "{file}"},
          "key-down Space\n", 2, {"input.txt:1:"}},
-        {"tap without a position", false, {"--headless", "--content", "{content}", "--input", "{input}"},
+        {"tap without a position", false, {"--headless", "--content", "{content}", "--input", "{file}"},
          "1 tap 10\n", 2, {"input.txt:1:", "tap"}},
+        {"malformed host settings", false, {"--headless", "--content", "{content}", "--host", "{file}"},
+         "{\"delay\": \"soon\"}", 2, {"--host"}},
         {"unknown --set path", false, {"--headless", "--content", "{content}", "--set", "Nowhere:KeyCounter.speed=1"},
          "", 2, {"--set", "Nowhere"}},
         {"unknown --set type", true, {"--headless", "--content", "{content}", "--scene", "Keys", "--set",
@@ -135,17 +137,17 @@ TEST_F(Runner, ExitStatusAndMessageNameTheCause) {
         {"malformed scene", false, {"--headless", "--content", "{content}", "--scene", "Broken"}, "", 3,
          {"scenes/Broken.json:3:"}},
         {"scene load failing mid-run", true, {"--headless", "--content", "{content}", "--scene", "Keys", "--frames",
-                                              "20", "--input", "{input}"}, "0.05 key-down Return\n", 3,
+                                              "20", "--input", "{file}"}, "0.05 key-down Return\n", 3,
          {"scenes/Broken.json:3:"}},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path input = dir / "input.txt";
-        writeFile(input, c.inputScript);
+        writeFile(input, c.fileText);
         std::vector<std::string> args = c.args;
         for (std::string& a : args) {
             if (a == "{content}") a = kContent;
-            if (a == "{input}") a = input.string();
+            if (a == "{file}") a = input.string();
         }
         RunResult r = c.withFixture ? fixture(args) : leaprun(args);
         EXPECT_EQ(r.status, c.status) << r.err;
@@ -162,6 +164,16 @@ TEST_F(Runner, HelpListsTheFlags) {
 }
 
 // --- what a run leaves behind
+
+TEST_F(Runner, ServicesUseTheFilesGiven) {
+    writeFile(dir / "host.json", R"({"getGGtype": 2, "videos": ["close"]})");
+    RunResult r = leaprun(headless({"--frames", "3", "--prefs", (dir / "store" / "prefs.sqlite").string(), "--log",
+                                    (dir / "engine.log").string(), "--host", (dir / "host.json").string()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / "store" / "prefs.sqlite"));
+    EXPECT_NE(readFile(dir / "engine.log").find("ran 3 frames"), std::string::npos) << readFile(dir / "engine.log");
+    EXPECT_EQ(r.out.find("ran 3 frames"), std::string::npos) << "the log goes to the file, not the console";
+}
 
 TEST_F(Runner, StartSceneRunsWhenNoSceneIsNamed) {
     RunResult r = leaprun(headless({"--frames", "2", "--dump", (dir / "dump.json").string()}));
