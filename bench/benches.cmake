@@ -1,0 +1,1 @@
+leaprun_bench(physics_bench leaprun_physics)
