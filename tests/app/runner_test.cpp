@@ -136,6 +136,8 @@ TEST_F(Runner, ExitStatusAndMessageNameTheCause) {
                                             "Counter:KeyCounter.presses=1"}, "", 2, {"--set", "presses"}},
         {"malformed scene", false, {"--headless", "--content", "{content}", "--scene", "Broken"}, "", 3,
          {"scenes/Broken.json:3:"}},
+        {"number out of range in a scene", false, {"--headless", "--content", "{content}", "--scene", "Huge"}, "", 3,
+         {"scenes/Huge.json:2:", "1e400"}},
         {"scene load failing mid-run", true, {"--headless", "--content", "{content}", "--scene", "Keys", "--frames",
                                               "20", "--input", "{file}"}, "0.05 key-down Return\n", 3,
          {"scenes/Broken.json:3:"}},

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -365,6 +366,21 @@ Json parseContentJson(const std::string& text, const std::string& fileName) {
         std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
         throw ContentError(fileName + ":" + std::to_string(line) + ":" + std::to_string(column) +
                            ": malformed JSON: " + reason);
+    } catch (const Json::out_of_range& e) {
+        // A number past the range of a double ("1e400"): the parser names the literal but not where it is.
+        std::string what = e.what();
+        size_t open = what.find('\''), close = what.rfind('\'');
+        std::string literal = open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : "";
+        size_t at = literal.empty() ? std::string::npos : text.find(literal);
+        std::string where;
+        if (at != std::string::npos) {
+            size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(at), '\n'));
+            size_t lineStart = text.rfind('\n', at);
+            size_t column = at - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+            where = ":" + std::to_string(line) + ":" + std::to_string(column);
+        }
+        throw ContentError(fileName + where + ": malformed JSON: number out of range" +
+                           (literal.empty() ? "" : " (" + literal + ")"));
     }
 }
 
