@@ -20,3 +20,7 @@ leaprun_optional_module(leaprun_window platform/window DEPS leaprun_core SYSTEM_
 # Bullet in double precision (bullet-float64): see physics_world.cpp for why.
 pkg_check_modules(LEAPRUN_BULLET REQUIRED IMPORTED_TARGET bullet-float64)
 leaprun_optional_module(leaprun_physics platform/physics DEPS leaprun_core SYSTEM_DEPS PkgConfig::LEAPRUN_BULLET)
+pkg_check_modules(LEAPRUN_GL REQUIRED IMPORTED_TARGET opengl egl)
+pkg_check_modules(LEAPRUN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+leaprun_optional_module(leaprun_render platform/render DEPS leaprun_core
+  SYSTEM_DEPS PkgConfig::LEAPRUN_GL PkgConfig::LEAPRUN_FREETYPE)

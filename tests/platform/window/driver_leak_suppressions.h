@@ -1,6 +1,12 @@
 #pragma once
-// Include in exactly one test file of an executable that opens a GL context. The GL driver that SDL
-// loads (EGL, Mesa, LLVM) keeps allocations until exit and is unloaded before the leak check, so its
-// stacks can only be matched through SDL's frames, which the default fast unwinder cannot reach.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\nleak:libX11\n"; }
+// Include in exactly one test file of an executable that opens a GL context, and call
+// pinGlDriverLibraries() once a context exists. The GL driver that SDL loads (EGL, Mesa, LLVM) keeps
+// allocations until exit; SDL unloads it when video shuts down, after which its stacks can no longer
+// be named. Pinning every loaded library keeps them named, so the driver's own leaks are suppressed by
+// library and every other leak is still reported.
+#include "gl_driver_pin.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libX11\n"
+           "leak:libSDL2\nleak:libEGL.so\nleak:libGLdispatch\n";
+}

@@ -25,6 +25,7 @@ TEST(Window, OffscreenGivesAGlContextOfTheAskedSize) {
     std::string error;
     auto window = Window::create(offscreenSettings(), error);
     ASSERT_TRUE(window) << error;
+    pinGlDriverLibraries();
     EXPECT_TRUE(window->offscreen());
     EXPECT_EQ(window->videoDriver(), "offscreen");
     EXPECT_EQ(window->drawableWidth(), 320);
@@ -61,6 +62,7 @@ protected:
         std::string error;
         window = Window::create(offscreenSettings(320, 200), error);
         ASSERT_TRUE(window) << error;
+        pinGlDriverLibraries();
         std::vector<WindowEvent> drained;
         window->pumpEvents(drained);  // whatever creation queued
     }

@@ -1,0 +1,555 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/core/log.h"
+#include "platform/render/effect_geometry.h"
+#include "platform/render/font.h"
+#include "platform/render/gl.h"
+#include "platform/render/render_shaders.h"
+#include "platform/render/ui_geometry.h"
+
+namespace leaprun {
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+constexpr GLuint kInstanceLocation = 3;  // model matrix columns 3-6, colour 7, params 8
+constexpr GLuint kInstanceAttributes = 6;
+
+struct Instance {
+    float model[16];
+    Color color;
+    float params[4];  // unlit, receives shadow
+};
+static_assert(sizeof(Instance) == 24 * sizeof(float));
+
+struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+};
+
+// An object ready to draw: its resolved transform and where it sorts.
+struct Prepared {
+    uint64_t key;  // mesh, then texture: neighbours in this order share one instanced draw
+    float depth;
+    const DrawItem* item;
+    Mat4 world;
+};
+
+bool finiteMatrix(const Mat4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m.m[c][r])) return false;
+    return true;
+}
+
+Vec3 toVec3(Color c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+struct Renderer::Impl {
+    ShaderDialect dialect{};
+    std::unique_ptr<ShaderProgram> world, shadow, sky, effect, ui;
+    std::vector<GpuMesh> meshes;
+    MeshId primitives[6] = {};
+    std::vector<std::unique_ptr<Texture>> textures;
+    std::unique_ptr<Texture> white;
+    std::vector<std::unique_ptr<Font>> fonts;
+    GLuint instanceBuffer = 0, emptyVao = 0, effectVao = 0, effectBuffer = 0, uiVao = 0, uiBuffer = 0;
+    GLuint shadowFramebuffer = 0, shadowDepth = 0, repeatSampler = 0;
+    RenderStats* stats = nullptr;
+
+    std::vector<Prepared> opaque, transparent;
+    std::vector<Instance> instances;
+    std::vector<EffectVertex> effectVertices;
+    std::vector<EffectBatch> effectBatches;
+    std::vector<UiVertex> uiVertices;
+    std::vector<UiBatch> uiBatches;
+
+    ~Impl() {
+        for (GpuMesh& m : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vertices);
+            glDeleteBuffers(1, &m.indices);
+        }
+        GLuint buffers[] = {instanceBuffer, effectBuffer, uiBuffer};
+        glDeleteBuffers(3, buffers);
+        GLuint vaos[] = {emptyVao, effectVao, uiVao};
+        glDeleteVertexArrays(3, vaos);
+        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+        if (shadowDepth) glDeleteTextures(1, &shadowDepth);
+        if (repeatSampler) glDeleteSamplers(1, &repeatSampler);
+    }
+
+    const Texture* textureOrNull(TextureId id) const {
+        return id > 0 && id <= textures.size() ? textures[id - 1].get() : nullptr;
+    }
+    GLuint textureHandle(TextureId id) const {
+        const Texture* t = textureOrNull(id);
+        return t ? t->handle() : white->handle();
+    }
+
+    void draw(GLenum mode, GLsizei count, GLint first = 0) {
+        glDrawArrays(mode, first, count);
+        ++stats->drawCalls;
+    }
+    void drawInstanced(const GpuMesh& m, size_t firstInstance, GLsizei count) {
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        // Instances of every batch share one buffer; the batch starts at its own offset.
+        const auto base = firstInstance * sizeof(Instance);
+        for (GLuint k = 0; k < kInstanceAttributes; ++k)
+            glVertexAttribPointer(kInstanceLocation + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + k * 4 * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        ++stats->drawCalls;
+    }
+
+    bool init(std::string& error);
+    MeshId upload(const MeshData& data);
+    Mat4 lightViewProjection(const DirectionalLight& light) const;
+    void prepare(const RenderFrame& frame);
+    void shadowPass(const Mat4& lightVP, size_t casterStart, size_t casterCount, GLint target, int width, int height);
+    void skyPass(const RenderFrame& frame, int width, int height);
+    void worldPass(const RenderFrame& frame, const Mat4& lightVP, bool shadows);
+    void effectPass(const RenderFrame& frame);
+    void uiPass(const UiDrawList& list, int width, int height);
+};
+
+bool Renderer::Impl::init(std::string& error) {
+    struct Stage {
+        std::unique_ptr<ShaderProgram>* program;
+        const char *name, *vertex, *fragment;
+    };
+    const Stage stages[] = {{&world, "world", shaders::kWorldVertex, shaders::kWorldFragment},
+                            {&shadow, "shadow", shaders::kShadowVertex, shaders::kShadowFragment},
+                            {&sky, "sky", shaders::kSkyVertex, shaders::kSkyFragment},
+                            {&effect, "effect", shaders::kEffectVertex, shaders::kEffectFragment},
+                            {&ui, "ui", shaders::kUiVertex, shaders::kUiFragment}};
+    for (const Stage& s : stages) {
+        std::string why;
+        *s.program = ShaderProgram::create(dialect, s.vertex, s.fragment, why);
+        if (!*s.program) {
+            error = std::string("renderer: ") + s.name + " " + why;
+            return false;
+        }
+    }
+    Image whitePixel(1, 1, Color::white());
+    white = Texture::fromImage(whitePixel, {false, false, false});
+
+    glGenBuffers(1, &instanceBuffer);
+    glGenVertexArrays(1, &emptyVao);
+
+    glGenVertexArrays(1, &effectVao);
+    glGenBuffers(1, &effectBuffer);
+    glBindVertexArray(effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, effectBuffer);
+    const GLsizei es = sizeof(EffectVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, es, reinterpret_cast<void*>(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, es, reinterpret_cast<void*>(offsetof(EffectVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, es, reinterpret_cast<void*>(offsetof(EffectVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, es, reinterpret_cast<void*>(offsetof(EffectVertex, shape)));
+
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiBuffer);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    const GLsizei us = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, mask)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &shadowDepth);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = str("renderer: shadow framebuffer incomplete (status ", status, ")");
+        return false;
+    }
+
+    glGenSamplers(1, &repeatSampler);
+    glSamplerParameteri(repeatSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(repeatSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(repeatSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(repeatSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    const MeshData shapes[] = {makeBox(), makeWedge(), makeSphere(), makeCapsule(), makeCylinder(), makeQuad()};
+    for (int i = 0; i < 6; ++i) primitives[i] = upload(shapes[i]);
+
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = str("renderer: GL error ", e, " while setting up");
+        return false;
+    }
+    return true;
+}
+
+MeshId Renderer::Impl::upload(const MeshData& data) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei vs = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint k = 0; k < kInstanceAttributes; ++k) {
+        glEnableVertexAttribArray(kInstanceLocation + k);
+        glVertexAttribPointer(kInstanceLocation + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(k * 4 * sizeof(float)));
+        glVertexAttribDivisor(kInstanceLocation + k, 1);
+    }
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m.indexCount = GLsizei(data.indices.size());
+    meshes.push_back(m);
+    return MeshId(meshes.size());
+}
+
+Mat4 Renderer::Impl::lightViewProjection(const DirectionalLight& light) const {
+    Vec3 d = light.direction.isFinite() ? light.direction.normalized() : Vec3{};
+    if (d.sqrLength() == 0) d = Vec3::down();
+    float r = std::isfinite(light.shadowRadius) && light.shadowRadius > 0 ? std::min(light.shadowRadius, 1e4f) : 20.0f;
+    Vec3 centre = light.shadowCenter.isFinite() ? light.shadowCenter : Vec3{};
+    Vec3 up = std::fabs(d.y) > 0.99f ? Vec3::forward() : Vec3::up();
+    Mat4 view = viewMatrix(centre - d * (2 * r), Quat::lookRotation(d, up));
+    return orthographicLH(-r, r, -r, r, 0.0f, 4 * r) * view;
+}
+
+void Renderer::Impl::prepare(const RenderFrame& frame) {
+    opaque.clear();
+    transparent.clear();
+    for (const DrawItem& item : frame.items) {
+        if (item.mesh == 0 || item.mesh > meshes.size()) continue;
+        Mat4 m = item.world;
+        if (item.flags & DrawFlag::Interpolate) m = interpolateTransform(item.previousWorld, item.world, frame.alpha);
+        if (!finiteMatrix(m)) continue;
+        Prepared p{(uint64_t(item.mesh) << 32) | item.texture, 0, &item, m};
+        if ((item.flags & DrawFlag::Transparent) || item.color.a < 1.0f) {
+            p.depth = frame.camera.view.transformPoint({m.m[3][0], m.m[3][1], m.m[3][2]}).z;
+            transparent.push_back(p);
+        } else {
+            opaque.push_back(p);
+        }
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Prepared& a, const Prepared& b) { return a.key < b.key; });
+    // Far first, so that nearer blended things cover them.
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Prepared& a, const Prepared& b) { return a.depth > b.depth; });
+
+    instances.clear();
+    auto add = [&](const Prepared& p) {
+        Instance in;
+        std::copy(&p.world.m[0][0], &p.world.m[0][0] + 16, in.model);
+        in.color = p.item->color;
+        in.params[0] = (p.item->flags & DrawFlag::Unlit) ? 1.0f : 0.0f;
+        in.params[1] = (p.item->flags & DrawFlag::ReceiveShadow) ? 1.0f : 0.0f;
+        in.params[2] = in.params[3] = 0;
+        instances.push_back(in);
+    };
+    for (const Prepared& p : opaque) add(p);
+    for (const Prepared& p : transparent) add(p);
+    // Shadow casters follow, in mesh order (the opaque order already is).
+    for (const Prepared& p : opaque)
+        if (p.item->flags & DrawFlag::CastShadow) add(p);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::Impl::shadowPass(const Mat4& lightVP, size_t casterStart, size_t casterCount, GLint target, int width,
+                                int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);  // slope-scaled bias against shadow acne on lit faces
+    shadow->use();
+    glUniformMatrix4fv(shadow->uniform("uLightViewProjection"), 1, GL_FALSE, lightVP.data());
+    size_t i = casterStart, end = casterStart + casterCount;
+    size_t opaqueIndex = 0;
+    std::vector<const Prepared*> casters;
+    casters.reserve(casterCount);
+    for (const Prepared& p : opaque)
+        if (p.item->flags & DrawFlag::CastShadow) casters.push_back(&p);
+    while (i < end) {
+        MeshId mesh = casters[opaqueIndex]->item->mesh;
+        size_t run = 1;
+        while (opaqueIndex + run < casters.size() && casters[opaqueIndex + run]->item->mesh == mesh) ++run;
+        drawInstanced(meshes[mesh - 1], i, GLsizei(run));
+        i += run;
+        opaqueIndex += run;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    glViewport(0, 0, width, height);
+}
+
+void Renderer::Impl::skyPass(const RenderFrame& frame, int width, int height) {
+    const Sky& s = frame.sky;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao);
+    sky->use();
+    const GLint rect = sky->uniform("uRect"), mode = sky->uniform("uMode"), top = sky->uniform("uTop");
+    const GLint bottom = sky->uniform("uBottom"), scroll = sky->uniform("uScroll");
+    glUniform1i(sky->uniform("uTexture"), 0);
+    glUniform4f(rect, -1, -1, 1, 1);
+    glUniform1i(mode, 0);
+    glUniform4f(top, s.top.r, s.top.g, s.top.b, s.top.a);
+    glUniform4f(bottom, s.bottom.r, s.bottom.g, s.bottom.b, s.bottom.a);
+    draw(GL_TRIANGLE_STRIP, 4);
+    if (s.layers.empty()) return;
+
+    // How many world units the picture spans at the play plane (z = 0), so parallax 1 keeps pace with it.
+    const Camera& cam = frame.camera;
+    float depth = cam.view.transformPoint({cam.position.x, cam.position.y, 0}).z;
+    if (!(depth > 0.01f)) depth = 10.0f;
+    Vec3 left = cam.screenToWorld({0, float(height) * 0.5f, depth}, float(width), float(height));
+    Vec3 right = cam.screenToWorld({float(width), float(height) * 0.5f, depth}, float(width), float(height));
+    float span = std::max((right - left).length(), 1e-3f);
+    float camX = std::isfinite(cam.position.x) ? cam.position.x : 0.0f;
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindSampler(0, repeatSampler);
+    for (const SkyLayer& layer : s.layers) {
+        if (!std::isfinite(layer.bottom) || !std::isfinite(layer.height) || layer.height <= 0) continue;
+        float repeats = std::isfinite(layer.repeats) && layer.repeats > 0 ? layer.repeats : 1.0f;
+        float parallax = std::isfinite(layer.parallax) ? layer.parallax : 0.0f;
+        float offset = std::fmod(camX * parallax / span * repeats, 1.0f);
+        const Texture* t = textureOrNull(layer.texture);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, t ? t->handle() : white->handle());
+        glUniform1i(mode, t ? 1 : 2);
+        glUniform4f(rect, -1, layer.bottom * 2 - 1, 1, (layer.bottom + layer.height) * 2 - 1);
+        glUniform4f(bottom, layer.color.r, layer.color.g, layer.color.b, layer.color.a);
+        glUniform2f(scroll, offset, repeats);
+        draw(GL_TRIANGLE_STRIP, 4);
+    }
+    glBindSampler(0, 0);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::worldPass(const RenderFrame& frame, const Mat4& lightVP, bool shadows) {
+    if (opaque.empty() && transparent.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    world->use();
+    const DirectionalLight& l = frame.light;
+    Vec3 toLight = l.direction.isFinite() ? -l.direction.normalized() : Vec3::up();
+    float intensity = std::isfinite(l.intensity) ? std::max(l.intensity, 0.0f) : 1.0f;
+    Vec3 lightColor = toVec3(l.color) * intensity, ambient = toVec3(l.ambient);
+    glUniformMatrix4fv(world->uniform("uViewProjection"), 1, GL_FALSE, frame.camera.viewProjection().data());
+    glUniformMatrix4fv(world->uniform("uLightViewProjection"), 1, GL_FALSE, lightVP.data());
+    glUniform1i(world->uniform("uTexture"), 0);
+    glUniform1i(world->uniform("uShadowMap"), 1);
+    glUniform3f(world->uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+    glUniform3f(world->uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(world->uniform("uAmbient"), ambient.x, ambient.y, ambient.z);
+    glUniform1f(world->uniform("uShadows"), shadows ? 1.0f : 0.0f);
+    glUniform2f(world->uniform("uShadowTexel"), 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth);
+    glActiveTexture(GL_TEXTURE0);
+
+    auto drawRuns = [&](const std::vector<Prepared>& list, size_t firstInstance) {
+        size_t i = 0;
+        while (i < list.size()) {
+            size_t run = 1;
+            while (i + run < list.size() && list[i + run].key == list[i].key) ++run;
+            glBindTexture(GL_TEXTURE_2D, textureHandle(list[i].item->texture));
+            drawInstanced(meshes[list[i].item->mesh - 1], firstInstance + i, GLsizei(run));
+            i += run;
+        }
+    };
+    drawRuns(opaque, 0);
+    stats->instances += int(opaque.size() + transparent.size());
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawRuns(transparent, opaque.size());
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::effectPass(const RenderFrame& frame) {
+    buildEffects(frame, effectVertices, effectBatches);
+    stats->effectVertices = int(effectVertices.size());
+    if (effectBatches.empty()) return;
+    glBindVertexArray(effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, effectBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(effectVertices.size() * sizeof(EffectVertex)), effectVertices.data(),
+                 GL_STREAM_DRAW);
+    effect->use();
+    glUniformMatrix4fv(effect->uniform("uViewProjection"), 1, GL_FALSE, frame.camera.viewProjection().data());
+    glUniform1i(effect->uniform("uTexture"), 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);  // effects are seen through each other
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    for (const EffectBatch& b : effectBatches) {
+        glBlendFunc(GL_SRC_ALPHA, b.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, textureHandle(b.texture));
+        draw(GL_TRIANGLES, GLsizei(b.count), GLint(b.first));
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::uiPass(const UiDrawList& list, int width, int height) {
+    struct Resources final : UiResources {
+        const Impl& impl;
+        explicit Resources(const Impl& i) : impl(i) {}
+        const Texture* texture(TextureId id) const override { return impl.textureOrNull(id); }
+        Font* font(FontId id) const override { return id > 0 && id <= impl.fonts.size() ? impl.fonts[id - 1].get() : nullptr; }
+    } resources(*this);
+    auto generations = [&] {
+        uint64_t sum = 0;
+        for (auto& f : fonts) sum += f->atlasGeneration();
+        return sum;
+    };
+    uint64_t before = generations();
+    buildUi(list, resources, uiVertices, uiBatches);
+    // A font atlas that filled up mid-frame was cleared: earlier text points at stale slots, so lay out again.
+    if (generations() != before) buildUi(list, resources, uiVertices, uiBatches);
+    stats->uiVertices = int(uiVertices.size());
+    if (uiBatches.empty()) return;
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(), GL_STREAM_DRAW);
+    ui->use();
+    glUniform2f(ui->uniform("uScreen"), float(width), float(height));
+    glUniform1i(ui->uniform("uTexture"), 0);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    for (const UiBatch& b : uiBatches) {
+        if (b.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(GLint(std::floor(b.clip.x)), GLint(std::floor(b.clip.y)), GLsizei(std::ceil(b.clip.width)),
+                      GLsizei(std::ceil(b.clip.height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture->handle() : white->handle());
+        draw(GL_TRIANGLES, GLsizei(b.count), GLint(b.first));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+}
+
+std::unique_ptr<Renderer> Renderer::create(ShaderDialect dialect, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->dialect = dialect;
+    if (!impl->init(error)) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->stats = &stats_; }
+Renderer::~Renderer() = default;
+
+MeshId Renderer::primitive(Primitive p) const { return impl_->primitives[static_cast<int>(p)]; }
+
+MeshId Renderer::createMesh(const MeshData& data, std::string& error) {
+    if (data.indices.empty()) {
+        error = "mesh has no triangles";
+        return 0;
+    }
+    if (!data.validate(error)) return 0;
+    return impl_->upload(data);
+}
+
+TextureId Renderer::addTexture(std::unique_ptr<Texture> texture) {
+    if (!texture) return 0;
+    impl_->textures.push_back(std::move(texture));
+    return TextureId(impl_->textures.size());
+}
+
+TextureId Renderer::loadTexture(const std::string& path, std::string& error, const TextureOptions& options) {
+    return addTexture(Texture::loadPng(path, error, options));
+}
+
+const Texture* Renderer::texture(TextureId id) const { return impl_->textureOrNull(id); }
+
+FontId Renderer::loadFont(const std::vector<std::string>& paths, std::string& error) {
+    auto f = Font::load(paths, error);
+    if (!f) return 0;
+    impl_->fonts.push_back(std::move(f));
+    return FontId(impl_->fonts.size());
+}
+
+Font* Renderer::font(FontId id) const { return id > 0 && id <= impl_->fonts.size() ? impl_->fonts[id - 1].get() : nullptr; }
+
+void Renderer::render(const RenderFrame& frame, int width, int height) {
+    stats_ = {};
+    if (width <= 0 || height <= 0) return;
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    impl_->prepare(frame);
+    const Mat4 lightVP = impl_->lightViewProjection(frame.light);
+    size_t casterStart = impl_->opaque.size() + impl_->transparent.size();
+    size_t casterCount = impl_->instances.size() - casterStart;
+    bool shadows = frame.light.shadows && casterCount > 0;
+    if (shadows) impl_->shadowPass(lightVP, casterStart, casterCount, target, width, height);
+    if (frame.sky.enabled) impl_->skyPass(frame, width, height);
+    impl_->worldPass(frame, lightVP, shadows);
+    impl_->effectPass(frame);
+    if (frame.ui) impl_->uiPass(*frame.ui, width, height);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace leaprun

@@ -1,0 +1,57 @@
+#pragma once
+// Draws a RenderFrame into the bound framebuffer: sky, shadow map, world objects (instanced by mesh and
+// texture), effects, then the UI. Owns the meshes, textures and fonts it hands out ids for. Needs a
+// current GL 3.3 core or GLES 3.0 context for its whole life.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/mesh_data.h"
+#include "platform/render/render_frame.h"
+#include "platform/render/shader_program.h"
+#include "platform/render/texture.h"
+#include "platform/render/ui_draw_list.h"
+
+namespace leaprun {
+
+class Font;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;   // world objects drawn (shadow pass not counted)
+    int uiVertices = 0;
+    int effectVertices = 0;
+};
+
+class Renderer {
+public:
+    // Null with a reason when the shaders or buffers cannot be made (the reason names the stage).
+    static std::unique_ptr<Renderer> create(ShaderDialect dialect, std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    MeshId primitive(Primitive p) const;
+    // 0 with a reason for malformed data.
+    MeshId createMesh(const MeshData& data, std::string& error);
+    TextureId addTexture(std::unique_ptr<Texture> texture);
+    TextureId loadTexture(const std::string& path, std::string& error, const TextureOptions& options = {});
+    const Texture* texture(TextureId id) const;
+    // Faces in the order characters are looked up in (see Font).
+    FontId loadFont(const std::vector<std::string>& paths, std::string& error);
+    FontId loadFont(const std::string& path, std::string& error) { return loadFont(std::vector{path}, error); }
+    Font* font(FontId id) const;
+
+    // Renders into the framebuffer bound now, whose size is width x height pixels.
+    void render(const RenderFrame& frame, int width, int height);
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+};
+
+}  // namespace leaprun
