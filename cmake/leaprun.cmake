@@ -3,9 +3,19 @@
 # whole (leaprun_link) or the registrations would be dropped by the linker.
 
 set(LEAPRUN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(TRANSFORM LEAPRUN_WARNINGS REPLACE "^-Wshadow=local$" "-Wshadow-uncaptured-local")  # clang's name for it
+endif()
 
 if(LEAPRUN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Fuzz builds: coverage for libFuzzer in every library a fuzz target links, with the sanitizers that
+# turn silent corruption into a finding.
+if(LEAPRUN_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
