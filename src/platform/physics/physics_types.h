@@ -108,7 +108,7 @@ struct Penetration {
     ColliderId collider;
 };
 
-struct TriggerEvent {
+struct TriggerPairEvent {
     ColliderId trigger;
     ColliderId other;
     bool enter = true;  // false: exit

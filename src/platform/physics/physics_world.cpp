@@ -184,7 +184,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freeSlots;
     size_t live = 0;
     std::set<std::pair<uint64_t, uint64_t>> triggerPairs;  // (trigger, other)
-    std::vector<TriggerEvent> triggerEvents;
+    std::vector<TriggerPairEvent> triggerEvents;
     std::vector<ContactEvent> contactEvents;
 
     Impl() {
@@ -1039,7 +1039,7 @@ void PhysicsWorld::step(float dt) {
     m.evaluateTriggers();
 }
 
-std::vector<TriggerEvent> PhysicsWorld::takeTriggerEvents() { return std::exchange(impl_->triggerEvents, {}); }
+std::vector<TriggerPairEvent> PhysicsWorld::takeTriggerEvents() { return std::exchange(impl_->triggerEvents, {}); }
 void PhysicsWorld::queueContact(const ContactEvent& event) { impl_->contactEvents.push_back(event); }
 std::vector<ContactEvent> PhysicsWorld::takeContactEvents() { return std::exchange(impl_->contactEvents, {}); }
 

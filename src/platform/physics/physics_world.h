@@ -53,7 +53,7 @@ public:
     // Advances dynamic bodies by dt, then works out which trigger pairs began or ended. Pairs whose
     // collider was removed or disabled are dropped without an exit.
     void step(float dt);
-    std::vector<TriggerEvent> takeTriggerEvents();
+    std::vector<TriggerPairEvent> takeTriggerEvents();
     void queueContact(const ContactEvent& event);
     std::vector<ContactEvent> takeContactEvents();
 

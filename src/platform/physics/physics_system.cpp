@@ -1,0 +1,143 @@
+#include "platform/physics/physics_system.h"
+
+#include "platform/physics/collider.h"
+#include "platform/physics/contact_info.h"
+
+namespace leaprun {
+
+namespace {
+// After this many colliders join, the broadphase trees are rebuilt before the next step (a scene load).
+constexpr size_t kOptimizeAfter = 64;
+
+// Hooks go to the components live now; a handler may add components, so the list is re-read by index.
+template <class F>
+void forEachLive(GameObject* o, F&& f) {
+    if (!o || o->isDestroying()) return;
+    const auto& components = o->components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (c->isActiveAndEnabled()) f(c);
+    }
+}
+}  // namespace
+
+void PhysicsSystem::enroll(Collider* collider) {
+    if (collider->registryIndex_ != size_t(-1)) return;
+    collider->registryIndex_ = colliders_.size();
+    colliders_.push_back(collider);
+    ++addedSinceOptimize_;
+}
+
+void PhysicsSystem::withdraw(Collider* collider) {
+    size_t i = collider->registryIndex_;
+    if (i == size_t(-1) || i >= colliders_.size() || colliders_[i] != collider) return;
+    colliders_[i] = colliders_.back();
+    colliders_[i]->registryIndex_ = i;
+    colliders_.pop_back();
+    collider->registryIndex_ = size_t(-1);
+}
+
+Collider* PhysicsSystem::colliderOf(ColliderId id) const {
+    return physics_.contains(id) ? static_cast<Collider*>(physics_.owner(id)) : nullptr;
+}
+
+void PhysicsSystem::onPhysicsStep(World&, float step) {
+    // Index loop: a refused collider that joins again stays in place.
+    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->sync(*this);
+    if (addedSinceOptimize_ >= kOptimizeAfter) {
+        physics_.optimize();
+        addedSinceOptimize_ = 0;
+    }
+    physics_.step(step);
+    for (Collider* c : colliders_) {
+        if (!c->inPhysics() || physics_.motion(c->id_) != MotionKind::Dynamic) continue;
+        GameObject* o = c->gameObject();
+        o->setPositionAndRotation(physics_.position(c->id_), physics_.rotation(c->id_));
+        c->syncedVersion_ = o->transformVersion();
+    }
+    deliverTriggers();
+    deliverContacts();
+}
+
+void PhysicsSystem::deliverTriggers() {
+    for (const TriggerPairEvent& e : physics_.takeTriggerEvents()) {
+        // An earlier handler may have switched off or destroyed either side: then the pair is gone.
+        Collider* trigger = colliderOf(e.trigger);
+        Collider* other = colliderOf(e.other);
+        if (!trigger || !other || trigger->gameObject() == other->gameObject()) continue;
+        forEachLive(trigger->gameObject(), [&](Component* c) {
+            if (e.enter) c->onTriggerEnter(*other);
+            else c->onTriggerExit(*other);
+        });
+        if (!colliderOf(e.trigger) || !colliderOf(e.other)) continue;
+        forEachLive(other->gameObject(), [&](Component* c) {
+            if (e.enter) c->onTriggerEnter(*trigger);
+            else c->onTriggerExit(*trigger);
+        });
+    }
+}
+
+void PhysicsSystem::deliverContacts() {
+    for (const ContactEvent& e : physics_.takeContactEvents()) {
+        Collider* mover = colliderOf(e.mover);
+        Collider* other = colliderOf(e.other);
+        if (!mover || !other || mover->gameObject() == other->gameObject()) continue;
+        ContactInfo toMover{other, other->gameObject(), e.point, e.normal};
+        forEachLive(mover->gameObject(), [&](Component* c) { c->onContact(toMover); });
+        if (!colliderOf(e.mover) || !colliderOf(e.other)) continue;
+        ContactInfo toOther{mover, mover->gameObject(), e.point, -e.normal};
+        forEachLive(other->gameObject(), [&](Component* c) { c->onContact(toOther); });
+    }
+}
+
+QueryFilter PhysicsSystem::filter(LayerMask mask, QueryTriggers triggers) {
+    QueryFilter f;
+    f.layers = mask;
+    f.includeTriggers = triggers == QueryTriggers::Collide ||
+                        (triggers == QueryTriggers::UseDefault && kQueriesHitTriggers);
+    return f;
+}
+
+RaycastHit PhysicsSystem::toHit(const PhysicsHit& h) const {
+    RaycastHit hit;
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.distance = h.distance;
+    auto* c = static_cast<Collider*>(h.owner);
+    hit.collider = c;
+    hit.gameObject = c ? c->gameObject() : nullptr;
+    return hit;
+}
+
+bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                            QueryTriggers triggers) const {
+    PhysicsHit h;
+    if (!physics_.raycast(origin, direction, maxDistance, h, filter(mask, triggers))) return false;
+    hit = toHit(h);
+    return true;
+}
+
+bool PhysicsSystem::linecast(Vec3 start, Vec3 end, RaycastHit& hit, LayerMask mask, QueryTriggers triggers) const {
+    PhysicsHit h;
+    if (!physics_.linecast(start, end, h, filter(mask, triggers))) return false;
+    hit = toHit(h);
+    return true;
+}
+
+bool PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                               LayerMask mask, QueryTriggers triggers) const {
+    PhysicsHit h;
+    if (!physics_.sphereCast(origin, radius, direction, maxDistance, h, filter(mask, triggers))) return false;
+    hit = toHit(h);
+    return true;
+}
+
+bool PhysicsSystem::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
+                                float maxDistance, LayerMask mask, QueryTriggers triggers) const {
+    PhysicsHit h;
+    if (!physics_.capsuleCast(point1, point2, radius, direction, maxDistance, h, filter(mask, triggers))) return false;
+    hit = toHit(h);
+    return true;
+}
+
+}  // namespace leaprun
