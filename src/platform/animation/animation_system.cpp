@@ -1,0 +1,27 @@
+#include "platform/animation/animation_system.h"
+
+#include <algorithm>
+
+#include "platform/animation/animator.h"
+
+namespace leaprun {
+
+void AnimationSystem::add(Animator* animator) {
+    if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end()) animators_.push_back(animator);
+}
+
+void AnimationSystem::remove(Animator* animator) {
+    animators_.erase(std::remove(animators_.begin(), animators_.end(), animator), animators_.end());
+}
+
+void AnimationSystem::onAnimate(World&, float deltaTime) {
+    // A copy: animation events may enable or disable animators while the list is walked.
+    const std::vector<Ref<Animator>> list = animators_;
+    for (const Ref<Animator>& ref : list) {
+        Animator* a = ref.get();
+        if (a && a->isActiveAndEnabled()) a->advance(deltaTime);
+    }
+    std::erase_if(animators_, [](const Ref<Animator>& r) { return r.empty(); });
+}
+
+}  // namespace leaprun
