@@ -88,6 +88,9 @@ public:
     void applyOverrides(GameObject* root, const Json& set);
     void resolveReferences();
     GameObject* resolvePath(const std::string& path) const;
+    // Top-level objects by name, in file order, so that resolving a reference does not scan every root
+    // (a scene of thousands of objects referring to each other would otherwise cost the square of that).
+    std::unordered_map<std::string_view, std::vector<GameObject*>> rootsByName;
     std::vector<std::string> allPaths() const;
 };
 
@@ -284,9 +287,9 @@ GameObject* Build::resolvePath(const std::string& path) const {
         return root->find(path);
     }
     size_t slash = path.find('/');
-    std::string first = path.substr(0, slash);
-    for (GameObject* r : roots) {
-        if (r->name() != first) continue;
+    auto named = rootsByName.find(std::string_view(path).substr(0, slash));
+    if (named == rootsByName.end()) return nullptr;
+    for (GameObject* r : named->second) {
         GameObject* o = slash == std::string::npos ? r : r->find(path.substr(slash + 1));
         if (o) return o;
     }
@@ -310,6 +313,8 @@ std::vector<std::string> Build::allPaths() const {
 }
 
 void Build::resolveReferences() {
+    rootsByName.clear();
+    for (GameObject* r : roots) rootsByName[r->name()].push_back(r);
     for (Deferred& d : deferred) {
         GameObject* target = resolvePath(d.path);
         std::string error;
