@@ -1,1 +1,2 @@
 leaprun_bench(physics_bench leaprun_physics)
+leaprun_bench(core_bench leaprun_core leaprun_scene)
