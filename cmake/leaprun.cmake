@@ -35,7 +35,9 @@ function(leaprun_link target)
     # The archive comes whole first; the plain link after it brings its usage requirements and its
     # dependencies in the right order.
     target_link_libraries(${target} PRIVATE ${lib})
-    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+    # One SHELL: group per archive: CMake removes repeated identical options, which would leave every
+    # archive after the first outside --whole-archive.
+    target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive")
   endforeach()
 endfunction()
 
