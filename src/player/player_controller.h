@@ -7,18 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/animator.h"
 #include "platform/audio/sound_clip.h"
 #include "platform/audio/sound_emitter.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/ref_field.h"
 #include "platform/core/world.h"
+#include "platform/physics/capsule_mover.h"
 #include "platform/physics/raycast_hit.h"
+#if __has_include("platform/ui/particle_emitter.h")
+#include "platform/ui/particle_emitter.h"
+#define LEAPRUN_HAS_PARTICLES 1
+#endif
 
 namespace leaprun {
 
-class Animator;
-class CapsuleMover;
-class ParticleEmitter;
 
 enum class ClimbingState { None = 0, ClimbingLedge = 1 };
 
@@ -84,7 +87,9 @@ public:
     Asset<SoundClip> jetpackSound;
     float jetpackSoundVolume = 0.5f;
     Ref<SoundEmitter> jetpackAScr;         ///< runtime: looping emitter made on jetpackObj
+#ifdef LEAPRUN_HAS_PARTICLES
     std::vector<Ref<ParticleEmitter>> jetpackEmission;
+#endif
     bool isUsingJetpack = false;
 
     template <class V>
@@ -141,7 +146,9 @@ public:
         v("jetpackSound", jetpackSound);
         v("jetpackSoundVolume", jetpackSoundVolume);
         v.runtime("jetpackAScr", jetpackAScr);
+#ifdef LEAPRUN_HAS_PARTICLES
         v("jetpackEmission", jetpackEmission);
+#endif
         v.runtime("isUsingJetpack", isUsingJetpack);
     }
     static void messages(MessageTable<PlayerController>& m);

@@ -1,0 +1,62 @@
+#include "player/controller_input.h"
+
+#include "level/game_manager.h"
+#include "platform/animation/animator.h"
+#if __has_include("platform/ui/ui_image.h")
+#include "platform/ui/ui_image.h"
+#define LEAPRUN_HAS_UI 1
+#endif
+#include "player/player_controller.h"
+
+namespace leaprun {
+
+namespace {
+void setButton(Animator* hint, bool active) {
+    if (!hint) return;
+    hint->setEnabled(active);
+    if (active) return;
+#ifdef LEAPRUN_HAS_UI
+    if (UiImage* image = hint->getComponent<UiImage>()) image->color = Color{1, 1, 1, 0};
+#endif
+}
+
+PlayerController* currentPlayer() {
+    GameManager* gm = GameManager::Instance.get();
+    return gm ? gm->Player() : nullptr;
+}
+}  // namespace
+
+void ControllerInput::messages(MessageTable<ControllerInput>& m) {
+    m("Jump", &ControllerInput::Jump);
+    m("SlideOn", &ControllerInput::SlideOn);
+}
+
+void ControllerInput::onCreate() {
+    Instance = this;
+    if (Animator* a = btnJump.get()) a->setEnabled(false);
+    if (Animator* a = btnSlide.get()) a->setEnabled(false);
+}
+
+void ControllerInput::SetJumpButton(bool active, bool allowWork) {
+    setButton(btnJump.get(), active);
+    allowJump = allowWork;
+}
+
+void ControllerInput::SetSlideButton(bool active, bool allowWork) {
+    setButton(btnSlide.get(), active);
+    allowSlide = allowWork;
+}
+
+void ControllerInput::Jump() {
+    if (!allowJump) return;
+    if (PlayerController* p = currentPlayer()) p->Jump(-1);
+}
+
+void ControllerInput::SlideOn() {
+    if (!allowSlide) return;
+    if (PlayerController* p = currentPlayer()) p->SlideOn();
+}
+
+LEAPRUN_COMPONENT(ControllerInput);
+
+}  // namespace leaprun

@@ -1,0 +1,105 @@
+// What the character meets: trigger volumes, hazards it touches or stands on, ceilings and enemies
+// ahead, and the outcomes of the run (death, victory, checkpoints, teleports).
+#include "level/game_manager.h"
+#include "objects/player_stand_on.h"
+#include "objects/trigger_event.h"
+#include "platform/animation/animator.h"
+#include "platform/physics/capsule_mover.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/contact_info.h"
+#include "platform/physics/physics.h"
+#include "player/player_controller.h"
+
+namespace leaprun {
+
+void PlayerController::onTriggerEnter(Collider& other) {
+    if (isDead) return;  // a dead character collects, saves and finishes nothing
+    GameObject* obj = other.gameObject();
+    if (!obj) return;
+    if (TriggerEvent* event = obj->getComponent<TriggerEvent>()) event->OnContactPlayer();
+    if (obj->compareTag("Finish")) Victory();
+    else if (obj->compareTag("Deadzone")) Die();
+    if (obj->compareTag("Checkpoint")) SetCheckPoint(obj->position());
+    if (obj->compareTag("TurnAround")) horizontalInput = -horizontalInput;
+    if (obj->compareTag("StopJetpack")) ActiveJetpack(false);
+    // Jump zones arrive with the level objects.
+}
+
+void PlayerController::onTriggerExit(Collider& /*other*/) {
+    // Leaving a jump zone arrives with the level objects; no other volume reacts to being left.
+}
+
+void PlayerController::onContact(const ContactInfo& contact) {
+    GameObject* obj = contact.gameObject.get();
+    if (obj && obj->compareTag("Deadzone")) HitAndDie();
+}
+
+void PlayerController::CheckEnemy() {}
+void PlayerController::CheckSpring() {}
+
+void PlayerController::CheckStandOnEvent() {
+    GameObject* ground = groundHit.gameObject.get();
+    if (!ground) return;
+    // Every grounded frame: the object guards against repeats itself.
+    for (Component* c : ground->getComponents<Component>()) {
+        if (auto* standOn = dynamic_cast<IPlayerStandOn*>(c)) standOn->OnPlayerStandOn();
+    }
+}
+
+void PlayerController::CheckHitHead() {
+    if (isDead) return;
+    CapsuleMover* cc = characterController.get();
+    if (!cc) return;
+    RaycastHit hit;
+    // From the centre of the upper hemisphere of a capsule standing on the character position.
+    Vec3 origin = position() + Vec3{0, cc->height - cc->radius, 0};
+    if (!Physics::sphereCast(origin, cc->radius, facingDirection(), hit, 0.1f, layerCheckHitHead)) return;
+    // Compared with the centre offset itself, not a world height.
+    if (hit.point.y > cc->center.y) HitAndDie();
+}
+
+void PlayerController::CheckEnemyAHead() {
+    CapsuleMover* cc = characterController.get();
+    if (!cc) return;
+    int enemyLayer = Layers::nameToLayer("Enemy");
+    if (enemyLayer < 0) return;
+    RaycastHit hit;
+    if (Physics::sphereCast(position() + Vec3{0, cc->height * 0.5f, 0}, cc->radius, facingDirection(), hit, 0.1f, LayerMask(1u << enemyLayer)))
+        HitAndDie();
+}
+
+void PlayerController::HitAndDie() {
+    if (isDead) return;
+    playSfx(soundHit);
+    Die();
+}
+
+void PlayerController::Die() {
+    if (isDead) return;
+    playSfx(soundDie);
+    isDead = true;
+    velocity.x = 0;
+    setRootMotion(true);  // the death animation moves the character
+    if (isUsingJetpack) ActiveJetpack(false);
+    if (GameManager* gm = GameManager::Instance.get()) gm->GameOver(false);
+}
+
+void PlayerController::Victory() {
+    isPlaying = false;
+    if (GameManager* gm = GameManager::Instance.get()) gm->FinishGame();
+    setAnimBool("victory", true);
+}
+
+void PlayerController::SetCheckPoint(Vec3 pos) {
+    RaycastHit hit;
+    if (!Physics::raycast(pos + Vec3{0, 1, 0}, Vec3::down(), hit, 100.0f, layerAsGround)) return;
+    if (GameManager* gm = GameManager::Instance.get()) gm->SetCheckPoint(hit.point);
+}
+
+void PlayerController::TeleportTo(Vec3 pos) {
+    setCollision(false);
+    setPosition(pos);
+    setCollision(true);
+}
+
+}  // namespace leaprun
