@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/core/world.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_motion.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/raw_bullet_queries.h"
@@ -98,6 +100,19 @@ void BM_MoveAmongTenThousandBoxes(benchmark::State& state) {
     }
 }
 
+// One physics step of a scene whose 10,000 boxes are components following their objects.
+void BM_SceneStepWithTenThousandColliders(benchmark::State& state) {
+    World world;
+    world.setFixedFrameTime(0.02f);
+    for (int i = 0; i < kBoxes; ++i) {
+        GameObject* o = world.createObject("Box");
+        o->setPosition({float(i) * 2.0f, 4.0f + float(i % 5) * 1.5f, 0});
+        o->addComponent<BoxCollider>();
+    }
+    world.frame(0);  // the first step joins and optimises
+    for (auto _ : state) world.frame(0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RayOurs);
@@ -107,4 +122,5 @@ BENCHMARK(BM_SphereCastRaw);
 BENCHMARK(BM_CapsuleCastOurs);
 BENCHMARK(BM_CapsuleCastRaw);
 BENCHMARK(BM_MoveAmongTenThousandBoxes);
+BENCHMARK(BM_SceneStepWithTenThousandColliders);
 BENCHMARK_MAIN();

@@ -16,7 +16,7 @@ bool sameShape(const ShapeDesc& a, const ShapeDesc& b) {
 }  // namespace
 
 Rigidbody* Collider::attachedRigidbody() const {
-    Rigidbody* body = getComponent<Rigidbody>();
+    Rigidbody* body = body_.get();
     return body && body->isActiveAndEnabled() ? body : nullptr;
 }
 
@@ -30,6 +30,7 @@ bool Collider::detectsTriggers() const { return attachedRigidbody() != nullptr; 
 
 bool Collider::join(PhysicsSystem& system) {
     GameObject* o = gameObject();
+    body_ = getComponent<Rigidbody>();
     system.enroll(this);
     ColliderDesc d;
     d.shape = shapeDesc();
@@ -45,6 +46,8 @@ bool Collider::join(PhysicsSystem& system) {
     d.owner = this;
     syncedShape_ = d.shape;
     syncedTrigger_ = isTrigger;
+    syncedLayer_ = d.layer;
+    syncedMotion_ = d.motion;
     syncedVersion_ = o->transformVersion();
     std::string error;
     id_ = system.physics().add(d, error);
@@ -99,9 +102,13 @@ void Collider::sync(PhysicsSystem& system) {
             return;
         }
     }
-    if (o->layer() != physics.layer(id_)) physics.setLayer(id_, o->layer());
+    if (o->layer() != syncedLayer_) {
+        syncedLayer_ = o->layer();
+        physics.setLayer(id_, syncedLayer_);
+    }
     // Code may flip a body's kinematic flag directly.
-    if (MotionKind m = motionFromBody(); m != physics.motion(id_)) {
+    if (MotionKind m = motionFromBody(); m != syncedMotion_) {
+        syncedMotion_ = m;
         Rigidbody* body = attachedRigidbody();
         physics.setMotion(id_, m, body ? body->mass : 1.0f);
     }

@@ -4,6 +4,7 @@
 // is requested. Shape fields changed by code take effect at the next physics step (or call refresh()).
 #include "platform/core/component.h"
 #include "platform/core/field_traits.h"
+#include "platform/core/object.h"
 #include "platform/physics/physics_types.h"
 
 namespace leaprun {
@@ -48,9 +49,12 @@ protected:
     virtual bool detectsTriggers() const;
 
     ColliderId id_;
+    Ref<Rigidbody> body_;  // the object's body, kept up to date by the body itself
     uint64_t syncedVersion_ = 0;
     ShapeDesc syncedShape_;
     bool syncedTrigger_ = false;
+    int syncedLayer_ = 0;
+    MotionKind syncedMotion_ = MotionKind::Static;
     bool refused_ = false;  // the last shape was degenerate; already logged
     size_t registryIndex_ = size_t(-1);
 };

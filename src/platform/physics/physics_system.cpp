@@ -50,7 +50,7 @@ void PhysicsSystem::onPhysicsStep(World&, float step) {
     }
     physics_.step(step);
     for (Collider* c : colliders_) {
-        if (!c->inPhysics() || physics_.motion(c->id_) != MotionKind::Dynamic) continue;
+        if (!c->inPhysics() || c->syncedMotion_ != MotionKind::Dynamic) continue;
         GameObject* o = c->gameObject();
         o->setPositionAndRotation(physics_.position(c->id_), physics_.rotation(c->id_));
         c->syncedVersion_ = o->transformVersion();

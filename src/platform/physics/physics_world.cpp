@@ -184,6 +184,11 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freeSlots;
     size_t live = 0;
     std::set<std::pair<uint64_t, uint64_t>> triggerPairs;  // (trigger, other)
+    // Colliders that trigger volumes look for, and whether any body is dynamic, kept apart so that a
+    // step does not walk every collider of the level.
+    std::vector<uint32_t> detectors;
+    bool detectorsDirty = true;
+    size_t dynamicCount = 0;
     std::vector<TriggerPairEvent> triggerEvents;
     std::vector<ContactEvent> contactEvents;
 
@@ -342,6 +347,8 @@ struct PhysicsWorld::Impl {
             int flags = e.desc.motion == MotionKind::Mover ? btCollisionObject::CF_KINEMATIC_OBJECT
                                                             : btCollisionObject::CF_STATIC_OBJECT;
             e.object->setCollisionFlags(flags);
+            // Not active: the simulation leaves its bounds alone; placeObject refreshes them on a move.
+            e.object->setActivationState(ISLAND_SLEEPING);
         }
         if (e.desc.trigger)
             e.object->setCollisionFlags(e.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -823,9 +830,20 @@ struct PhysicsWorld::Impl {
         return std::move(collector.found);
     }
 
+    void countDynamic(const Entry& e, int sign) {
+        if (e.desc.motion == MotionKind::Dynamic) dynamicCount = size_t(int64_t(dynamicCount) + sign);
+    }
+
     void evaluateTriggers() {
+        if (detectorsDirty) {
+            detectors.clear();
+            for (size_t i = 1; i < entries.size(); ++i)
+                if (entries[i].used && entries[i].desc.detectsTriggers) detectors.push_back(uint32_t(i));
+            detectorsDirty = false;
+        }
         std::set<std::pair<uint64_t, uint64_t>> now;
-        for (Entry& p : entries) {
+        for (uint32_t index : detectors) {
+            Entry& p = entries[index];
             if (!p.used || !p.enabled || !p.desc.detectsTriggers || !p.inWorld) continue;
             if (p.desc.shape.kind == ShapeKind::Mesh) continue;
             btTransform pt = shapeTransform(p);
@@ -885,6 +903,8 @@ ColliderId PhysicsWorld::add(const ColliderDesc& desc, std::string& error) {
     m.buildShape(e);
     m.buildObject(e);
     m.addToWorld(e);
+    m.countDynamic(e, +1);
+    m.detectorsDirty = true;
     ++m.live;
     return {index, e.generation};
 }
@@ -893,6 +913,8 @@ void PhysicsWorld::remove(ColliderId id) {
     Impl& m = *impl_;
     Impl::Entry* e = m.get(id);
     if (!e) return;
+    m.countDynamic(*e, -1);
+    m.detectorsDirty = true;
     m.removeFromWorld(*e);
     e->object.reset();
     e->shape.reset();
@@ -970,13 +992,18 @@ void PhysicsWorld::setMotion(ColliderId id, MotionKind motion, float mass) {
     Impl::Entry* e = impl_->get(id);
     if (!e) return;
     if (e->desc.motion == motion && e->desc.mass == mass) return;
+    impl_->countDynamic(*e, -1);
     e->desc.motion = motion;
+    impl_->countDynamic(*e, +1);
     e->desc.mass = std::isfinite(mass) && mass > 0 ? mass : 1.0f;
     impl_->rebuild(*e);
 }
 
 void PhysicsWorld::setDetectsTriggers(ColliderId id, bool detects) {
-    if (Impl::Entry* e = impl_->get(id)) e->desc.detectsTriggers = detects;
+    if (Impl::Entry* e = impl_->get(id)) {
+        e->desc.detectsTriggers = detects;
+        impl_->detectorsDirty = true;
+    }
 }
 
 Vec3 PhysicsWorld::position(ColliderId id) const {
@@ -1026,7 +1053,9 @@ void PhysicsWorld::setVelocity(ColliderId id, Vec3 velocity) {
 
 void PhysicsWorld::step(float dt) {
     Impl& m = *impl_;
-    if (std::isfinite(dt) && dt > 0) {
+    // The simulation sorts every collision object into islands each step, so it only runs while
+    // something is falling; static and kinematic colliders need nothing from it.
+    if (m.dynamicCount > 0 && std::isfinite(dt) && dt > 0) {
         m.world.stepSimulation(dt, 0);
         for (Impl::Entry& e : m.entries) {
             if (!e.used || !e.inWorld || e.desc.motion != MotionKind::Dynamic) continue;

@@ -12,10 +12,11 @@ LEAPRUN_COMPONENT(Rigidbody);
 // Colliders read the body's state themselves; this makes the ones already in physics re-read it.
 void Rigidbody::applyToColliders() {
     PhysicsSystem* system = world().system<PhysicsSystem>();
-    if (!system) return;
     for (Collider* c : gameObject()->getComponents<Collider>()) {
-        if (!c->inPhysics()) continue;
-        system->physics().setMotion(c->colliderId(), c->motionFromBody(), mass);
+        c->body_ = isActiveAndEnabled() ? this : nullptr;
+        if (!system || !c->inPhysics()) continue;
+        c->syncedMotion_ = c->motionFromBody();
+        system->physics().setMotion(c->colliderId(), c->syncedMotion_, mass);
         system->physics().setDetectsTriggers(c->colliderId(), c->detectsTriggers());
     }
 }
