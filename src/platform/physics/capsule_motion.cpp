@@ -247,6 +247,18 @@ void CapsuleMotion::slide(Vec3 motion) {
     }
 }
 
+// A contact starts when a move touches a collider the previous move did not.
+void CapsuleMotion::queueFirstTouches() {
+    touchedBefore_.erase(std::remove_if(touchedBefore_.begin(), touchedBefore_.end(),
+                                        [&](ColliderId c) { return !wasTouched(c); }),
+                         touchedBefore_.end());
+    for (const PhysicsHit& h : touched_) {
+        if (std::find(touchedBefore_.begin(), touchedBefore_.end(), h.collider) != touchedBefore_.end()) continue;
+        touchedBefore_.push_back(h.collider);
+        world_.queueContact({collider_, h.collider, h.point, h.normal});
+    }
+}
+
 MoveFlags CapsuleMotion::move(Vec3 motion, float deltaTime, const HitSink& onHit) {
     if (!motion.isFinite() || !std::isfinite(deltaTime)) {
         Log::error(str("capsule mover refused a non-finite move (", motion.x, ", ", motion.y, ", ", motion.z,
@@ -270,19 +282,15 @@ MoveFlags CapsuleMotion::move(Vec3 motion, float deltaTime, const HitSink& onHit
     } else {
         syncCollider();
         depenetrate();
-        if (moveLength_ >= settings_.minMoveDistance) slide(motion);
-        // The surface under the capsule is touched too when the move runs along it.
-        Sweep ground = sweep(capsuleCenter(), Vec3::down(), settings_.skinWidth + kGroundReach);
-        grounded_ = ground.hit && walkable(ground.h.normal);
-        groundGap_ = grounded_ ? std::min(ground.h.distance, settings_.skinWidth) : settings_.skinWidth;
-        if (ground.hit && !wasTouched(ground.h.collider)) touch(ground.h);
-        touchedBefore_.erase(std::remove_if(touchedBefore_.begin(), touchedBefore_.end(),
-                                            [&](ColliderId c) { return !wasTouched(c); }),
-                             touchedBefore_.end());
-        for (const PhysicsHit& h : touched_) {
-            if (std::find(touchedBefore_.begin(), touchedBefore_.end(), h.collider) != touchedBefore_.end()) continue;
-            touchedBefore_.push_back(h.collider);
-            world_.queueContact({collider_, h.collider, h.point, h.normal});
+        // A move below the minimum is no move: it touches nothing and reports nothing.
+        if (moveLength_ >= settings_.minMoveDistance) {
+            slide(motion);
+            // The surface under the capsule is touched too when the move runs along it.
+            Sweep ground = sweep(capsuleCenter(), Vec3::down(), settings_.skinWidth + kGroundReach);
+            grounded_ = ground.hit && walkable(ground.h.normal);
+            groundGap_ = grounded_ ? std::min(ground.h.distance, settings_.skinWidth) : settings_.skinWidth;
+            if (ground.hit && !wasTouched(ground.h.collider)) touch(ground.h);
+            queueFirstTouches();
         }
     }
     if (!position_.isFinite()) position_ = start;  // never let a bad step leave a NaN behind

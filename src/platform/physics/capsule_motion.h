@@ -83,6 +83,7 @@ private:
     void slide(Vec3 motion);
     void touch(const PhysicsHit& hit);
     bool wasTouched(ColliderId id) const;
+    void queueFirstTouches();
     void syncCollider();
 
     PhysicsWorld& world_;

@@ -252,6 +252,10 @@ TEST(CapsuleMotion, ReportsEverySurfaceTouchedAndFirstContacts) {
     EXPECT_TRUE(level.world.takeContactEvents().empty());  // still the same touch
 
     hits.clear();
+    mover.move({0, 0, 0}, kDt, record);  // no move, no report (a platform rider reads every report)
+    EXPECT_TRUE(hits.empty());
+
+    hits.clear();
     mover.move({3, 0, 0}, kDt, record);  // into the wall
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].collider, wall);
