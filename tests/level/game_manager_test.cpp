@@ -173,6 +173,26 @@ TEST_F(GameManagerTest, FinishingUnlocksTheNextLevelOnlyFromTheNewest) {
     }
 }
 
+TEST_F(GameManagerTest, WithoutAMenuTheOutcomesStillChangeStateAndTheLogSaysWhatWasSkipped) {
+    GameManager* game = open("Level 2");  // no menu, no sound manager
+    GlobalValue::SavedLive(0);
+    game->GameOver(false);
+    EXPECT_EQ(game->gameState, GameState::GameOver);
+    EXPECT_TRUE(log.contains("GameManager: no MenuManager, GameOver skipped"));
+    game->Continue();
+    game->GameOver(true);
+    GlobalValue::SavedLive(3);
+    game->isTestLevel = true;
+    game->Continue();
+    game->GameOver(false);
+    EXPECT_TRUE(log.contains("GameManager: no MenuManager, ShowAskForContinue skipped"));
+    game->FinishGame();
+    EXPECT_EQ(game->gameState, GameState::Finish);
+    EXPECT_TRUE(log.contains("GameManager: no MenuManager, Finish skipped"));
+    frames(130);
+    EXPECT_EQ(characters().size(), 1u);
+}
+
 TEST_F(GameManagerTest, ContinueAnnouncesTheRebirthAndSpawnsAtTheCheckpointEachTime) {
     GlobalValue::ChooseCharacterID(2);
     GameManager* game = open("Holder Scene");
