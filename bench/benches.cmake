@@ -1,2 +1,3 @@
 leaprun_bench(physics_bench leaprun_physics)
 leaprun_bench(core_bench leaprun_core leaprun_scene)
+leaprun_bench(render_bench leaprun_render leaprun_window)

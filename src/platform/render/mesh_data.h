@@ -31,9 +31,9 @@ struct MeshData {
 // and height 2 along y; a unit quad in the x-y plane facing the camera (-z).
 MeshData makeBox();
 MeshData makeWedge();
-MeshData makeSphere(int slices = 24, int stacks = 16);
-MeshData makeCylinder(int slices = 24);
-MeshData makeCapsule(float radius = 0.5f, float height = 2.0f, int slices = 24, int capStacks = 8);
+MeshData makeSphere(int slices = 20, int stacks = 12);
+MeshData makeCylinder(int slices = 20);
+MeshData makeCapsule(float radius = 0.5f, float height = 2.0f, int slices = 20, int capStacks = 6);
 MeshData makeQuad();
 
 }  // namespace leaprun

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 
 #include "platform/core/log.h"
 #include "platform/render/effect_geometry.h"
@@ -13,7 +14,7 @@
 namespace leaprun {
 namespace {
 
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;
 constexpr GLuint kInstanceLocation = 3;  // model matrix columns 3-6, colour 7, params 8
 constexpr GLuint kInstanceAttributes = 6;
 
@@ -27,14 +28,44 @@ static_assert(sizeof(Instance) == 24 * sizeof(float));
 struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei indexCount = 0;
+    float radius = 0;  // of the bounding sphere around the mesh's origin
+};
+
+// A run of instances drawn with one call.
+struct WorldBatch {
+    MeshId mesh;
+    TextureId texture;
+    size_t first, count;
+};
+
+// The six planes of a view-projection's frustum (a x + b y + c z + d >= 0 inside).
+struct Frustum {
+    float planes[6][4];
+    explicit Frustum(const Mat4& vp) {
+        auto row = [&](int r, int k) { return vp.m[k][r]; };
+        for (int i = 0; i < 3; ++i)
+            for (int sign = 0; sign < 2; ++sign) {
+                float* pl = planes[i * 2 + sign];
+                for (int k = 0; k < 4; ++k) pl[k] = row(3, k) + (sign ? -row(i, k) : row(i, k));
+                float len = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
+                if (len > 0)
+                    for (float& v : std::span<float>(pl, 4)) v /= len;
+            }
+    }
+    bool touches(Vec3 c, float radius) const {
+        for (const auto& pl : planes)
+            if (pl[0] * c.x + pl[1] * c.y + pl[2] * c.z + pl[3] < -radius) return false;
+        return true;
+    }
 };
 
 // An object ready to draw: its resolved transform and where it sorts.
 struct Prepared {
     uint64_t key;  // mesh, then texture: neighbours in this order share one instanced draw
-    float depth;
+    float depth;   // view depth, for blended objects
     const DrawItem* item;
     Mat4 world;
+    bool seen = true, casts = false;  // in the camera's view; casting a shadow in the light's
 };
 
 bool finiteMatrix(const Mat4& m) {
@@ -60,8 +91,12 @@ struct Renderer::Impl {
     GLuint shadowFramebuffer = 0, shadowDepth = 0, repeatSampler = 0;
     RenderStats* stats = nullptr;
 
-    std::vector<Prepared> opaque, transparent;
+    // The plan of the frame, built on the CPU by prepare() and carried out by submit().
+    std::vector<Prepared> solid, opaque, transparent, casters;
+    std::vector<WorldBatch> opaqueBatches, transparentBatches, shadowBatches;
     std::vector<Instance> instances;
+    Mat4 lightVP;
+    bool shadows = false;
     std::vector<EffectVertex> effectVertices;
     std::vector<EffectBatch> effectBatches;
     std::vector<UiVertex> uiVertices;
@@ -110,11 +145,14 @@ struct Renderer::Impl {
     MeshId upload(const MeshData& data);
     Mat4 lightViewProjection(const DirectionalLight& light) const;
     void prepare(const RenderFrame& frame);
-    void shadowPass(const Mat4& lightVP, size_t casterStart, size_t casterCount, GLint target, int width, int height);
+    void prepareWorld(const RenderFrame& frame);
+    void prepareUi(const UiDrawList& list);
+    void submit(const RenderFrame& frame, int width, int height);
+    void shadowPass(GLint target, int width, int height);
     void skyPass(const RenderFrame& frame, int width, int height);
-    void worldPass(const RenderFrame& frame, const Mat4& lightVP, bool shadows);
+    void worldPass(const RenderFrame& frame);
     void effectPass(const RenderFrame& frame);
-    void uiPass(const UiDrawList& list, int width, int height);
+    void uiPass(int width, int height);
 };
 
 bool Renderer::Impl::init(std::string& error) {
@@ -239,6 +277,7 @@ MeshId Renderer::Impl::upload(const MeshData& data) {
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
     m.indexCount = GLsizei(data.indices.size());
+    for (const MeshVertex& v : data.vertices) m.radius = std::max(m.radius, v.position.length());
     meshes.push_back(m);
     return MeshId(meshes.size());
 }
@@ -254,22 +293,48 @@ Mat4 Renderer::Impl::lightViewProjection(const DirectionalLight& light) const {
 }
 
 void Renderer::Impl::prepare(const RenderFrame& frame) {
+    prepareWorld(frame);
+    buildEffects(frame, effectVertices, effectBatches);
+    stats->effectVertices = int(effectVertices.size());
+    uiVertices.clear();
+    uiBatches.clear();
+    if (frame.ui) prepareUi(*frame.ui);
+}
+
+void Renderer::Impl::prepareWorld(const RenderFrame& frame) {
+    solid.clear();
     opaque.clear();
     transparent.clear();
+    casters.clear();
+    lightVP = lightViewProjection(frame.light);
+    const Frustum view(frame.camera.viewProjection()), light(lightVP);
     for (const DrawItem& item : frame.items) {
         if (item.mesh == 0 || item.mesh > meshes.size()) continue;
         Mat4 m = item.world;
         if (item.flags & DrawFlag::Interpolate) m = interpolateTransform(item.previousWorld, item.world, frame.alpha);
         if (!finiteMatrix(m)) continue;
+        Vec3 centre{m.m[3][0], m.m[3][1], m.m[3][2]};
+        float scale = std::max({Vec3{m.m[0][0], m.m[0][1], m.m[0][2]}.length(),
+                                Vec3{m.m[1][0], m.m[1][1], m.m[1][2]}.length(),
+                                Vec3{m.m[2][0], m.m[2][1], m.m[2][2]}.length()});
         Prepared p{(uint64_t(item.mesh) << 32) | item.texture, 0, &item, m};
+        const float radius = meshes[item.mesh - 1].radius * scale;
         if ((item.flags & DrawFlag::Transparent) || item.color.a < 1.0f) {
-            p.depth = frame.camera.view.transformPoint({m.m[3][0], m.m[3][1], m.m[3][2]}).z;
+            if (!view.touches(centre, radius)) continue;
+            p.depth = frame.camera.view.transformPoint(centre).z;
             transparent.push_back(p);
-        } else {
-            opaque.push_back(p);
+            continue;
         }
+        p.seen = view.touches(centre, radius);
+        // Things outside the view still cast shadows into it.
+        p.casts = frame.light.shadows && (item.flags & DrawFlag::CastShadow) && light.touches(centre, radius);
+        if (p.seen || p.casts) solid.push_back(p);
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Prepared& a, const Prepared& b) { return a.key < b.key; });
+    std::stable_sort(solid.begin(), solid.end(), [](const Prepared& a, const Prepared& b) { return a.key < b.key; });
+    for (const Prepared& p : solid) {
+        if (p.seen) opaque.push_back(p);
+        if (p.casts) casters.push_back(p);
+    }
     // Far first, so that nearer blended things cover them.
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Prepared& a, const Prepared& b) { return a.depth > b.depth; });
@@ -284,17 +349,44 @@ void Renderer::Impl::prepare(const RenderFrame& frame) {
         in.params[2] = in.params[3] = 0;
         instances.push_back(in);
     };
-    for (const Prepared& p : opaque) add(p);
-    for (const Prepared& p : transparent) add(p);
-    // Shadow casters follow, in mesh order (the opaque order already is).
-    for (const Prepared& p : opaque)
-        if (p.item->flags & DrawFlag::CastShadow) add(p);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    // Runs of one mesh and texture become one instanced draw; the shadow map needs only the mesh.
+    auto batch = [&](const std::vector<Prepared>& list, std::vector<WorldBatch>& out, bool byTexture) {
+        out.clear();
+        for (const Prepared& p : list) {
+            TextureId texture = byTexture ? p.item->texture : 0;
+            if (out.empty() || out.back().mesh != p.item->mesh || out.back().texture != texture)
+                out.push_back({p.item->mesh, texture, instances.size(), 0});
+            add(p);
+            ++out.back().count;
+        }
+    };
+    batch(opaque, opaqueBatches, true);
+    batch(transparent, transparentBatches, true);
+    batch(casters, shadowBatches, false);
+    shadows = frame.light.shadows && !casters.empty();
+    stats->instances = int(opaque.size() + transparent.size());
 }
 
-void Renderer::Impl::shadowPass(const Mat4& lightVP, size_t casterStart, size_t casterCount, GLint target, int width,
-                                int height) {
+void Renderer::Impl::prepareUi(const UiDrawList& list) {
+    struct Resources final : UiResources {
+        const Impl& impl;
+        explicit Resources(const Impl& i) : impl(i) {}
+        const Texture* texture(TextureId id) const override { return impl.textureOrNull(id); }
+        Font* font(FontId id) const override { return id > 0 && id <= impl.fonts.size() ? impl.fonts[id - 1].get() : nullptr; }
+    } resources(*this);
+    auto generations = [&] {
+        uint64_t sum = 0;
+        for (auto& f : fonts) sum += f->atlasGeneration();
+        return sum;
+    };
+    uint64_t before = generations();
+    buildUi(list, resources, uiVertices, uiBatches);
+    // A font atlas that filled up mid-frame was cleared: earlier text points at stale slots, so lay out again.
+    if (generations() != before) buildUi(list, resources, uiVertices, uiBatches);
+    stats->uiVertices = int(uiVertices.size());
+}
+
+void Renderer::Impl::shadowPass(GLint target, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glDepthMask(GL_TRUE);
@@ -304,20 +396,7 @@ void Renderer::Impl::shadowPass(const Mat4& lightVP, size_t casterStart, size_t 
     glPolygonOffset(2.0f, 4.0f);  // slope-scaled bias against shadow acne on lit faces
     shadow->use();
     glUniformMatrix4fv(shadow->uniform("uLightViewProjection"), 1, GL_FALSE, lightVP.data());
-    size_t i = casterStart, end = casterStart + casterCount;
-    size_t opaqueIndex = 0;
-    std::vector<const Prepared*> casters;
-    casters.reserve(casterCount);
-    for (const Prepared& p : opaque)
-        if (p.item->flags & DrawFlag::CastShadow) casters.push_back(&p);
-    while (i < end) {
-        MeshId mesh = casters[opaqueIndex]->item->mesh;
-        size_t run = 1;
-        while (opaqueIndex + run < casters.size() && casters[opaqueIndex + run]->item->mesh == mesh) ++run;
-        drawInstanced(meshes[mesh - 1], i, GLsizei(run));
-        i += run;
-        opaqueIndex += run;
-    }
+    for (const WorldBatch& b : shadowBatches) drawInstanced(meshes[b.mesh - 1], b.first, GLsizei(b.count));
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     glViewport(0, 0, width, height);
@@ -369,8 +448,8 @@ void Renderer::Impl::skyPass(const RenderFrame& frame, int width, int height) {
     glDisable(GL_BLEND);
 }
 
-void Renderer::Impl::worldPass(const RenderFrame& frame, const Mat4& lightVP, bool shadows) {
-    if (opaque.empty() && transparent.empty()) return;
+void Renderer::Impl::worldPass(const RenderFrame& frame) {
+    if (opaqueBatches.empty() && transparentBatches.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -395,23 +474,18 @@ void Renderer::Impl::worldPass(const RenderFrame& frame, const Mat4& lightVP, bo
     glBindTexture(GL_TEXTURE_2D, shadowDepth);
     glActiveTexture(GL_TEXTURE0);
 
-    auto drawRuns = [&](const std::vector<Prepared>& list, size_t firstInstance) {
-        size_t i = 0;
-        while (i < list.size()) {
-            size_t run = 1;
-            while (i + run < list.size() && list[i + run].key == list[i].key) ++run;
-            glBindTexture(GL_TEXTURE_2D, textureHandle(list[i].item->texture));
-            drawInstanced(meshes[list[i].item->mesh - 1], firstInstance + i, GLsizei(run));
-            i += run;
+    auto drawBatches = [&](const std::vector<WorldBatch>& list) {
+        for (const WorldBatch& b : list) {
+            glBindTexture(GL_TEXTURE_2D, textureHandle(b.texture));
+            drawInstanced(meshes[b.mesh - 1], b.first, GLsizei(b.count));
         }
     };
-    drawRuns(opaque, 0);
-    stats->instances += int(opaque.size() + transparent.size());
-    if (!transparent.empty()) {
+    drawBatches(opaqueBatches);
+    if (!transparentBatches.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawRuns(transparent, opaque.size());
+        drawBatches(transparentBatches);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -419,8 +493,6 @@ void Renderer::Impl::worldPass(const RenderFrame& frame, const Mat4& lightVP, bo
 }
 
 void Renderer::Impl::effectPass(const RenderFrame& frame) {
-    buildEffects(frame, effectVertices, effectBatches);
-    stats->effectVertices = int(effectVertices.size());
     if (effectBatches.empty()) return;
     glBindVertexArray(effectVao);
     glBindBuffer(GL_ARRAY_BUFFER, effectBuffer);
@@ -442,23 +514,7 @@ void Renderer::Impl::effectPass(const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::Impl::uiPass(const UiDrawList& list, int width, int height) {
-    struct Resources final : UiResources {
-        const Impl& impl;
-        explicit Resources(const Impl& i) : impl(i) {}
-        const Texture* texture(TextureId id) const override { return impl.textureOrNull(id); }
-        Font* font(FontId id) const override { return id > 0 && id <= impl.fonts.size() ? impl.fonts[id - 1].get() : nullptr; }
-    } resources(*this);
-    auto generations = [&] {
-        uint64_t sum = 0;
-        for (auto& f : fonts) sum += f->atlasGeneration();
-        return sum;
-    };
-    uint64_t before = generations();
-    buildUi(list, resources, uiVertices, uiBatches);
-    // A font atlas that filled up mid-frame was cleared: earlier text points at stale slots, so lay out again.
-    if (generations() != before) buildUi(list, resources, uiVertices, uiBatches);
-    stats->uiVertices = int(uiVertices.size());
+void Renderer::Impl::uiPass(int width, int height) {
     if (uiBatches.empty()) return;
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
@@ -527,9 +583,14 @@ FontId Renderer::loadFont(const std::vector<std::string>& paths, std::string& er
 
 Font* Renderer::font(FontId id) const { return id > 0 && id <= impl_->fonts.size() ? impl_->fonts[id - 1].get() : nullptr; }
 
-void Renderer::render(const RenderFrame& frame, int width, int height) {
+void Renderer::finish() const { glFinish(); }
+
+void Renderer::prepare(const RenderFrame& frame) {
     stats_ = {};
-    if (width <= 0 || height <= 0) return;
+    impl_->prepare(frame);
+}
+
+void Renderer::Impl::submit(const RenderFrame& frame, int width, int height) {
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glViewport(0, 0, width, height);
@@ -537,19 +598,26 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    impl_->prepare(frame);
-    const Mat4 lightVP = impl_->lightViewProjection(frame.light);
-    size_t casterStart = impl_->opaque.size() + impl_->transparent.size();
-    size_t casterCount = impl_->instances.size() - casterStart;
-    bool shadows = frame.light.shadows && casterCount > 0;
-    if (shadows) impl_->shadowPass(lightVP, casterStart, casterCount, target, width, height);
-    if (frame.sky.enabled) impl_->skyPass(frame, width, height);
-    impl_->worldPass(frame, lightVP, shadows);
-    impl_->effectPass(frame);
-    if (frame.ui) impl_->uiPass(*frame.ui, width, height);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    if (shadows) shadowPass(target, width, height);
+    if (frame.sky.enabled) skyPass(frame, width, height);
+    worldPass(frame);
+    effectPass(frame);
+    uiPass(width, height);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
+
+void Renderer::submit(const RenderFrame& frame, int width, int height) {
+    stats_.drawCalls = 0;
+    if (width <= 0 || height <= 0) return;
+    impl_->submit(frame, width, height);
+}
+
+void Renderer::render(const RenderFrame& frame, int width, int height) {
+    prepare(frame);
+    submit(frame, width, height);
 }
 
 }  // namespace leaprun

@@ -43,9 +43,16 @@ public:
     FontId loadFont(const std::string& path, std::string& error) { return loadFont(std::vector{path}, error); }
     Font* font(FontId id) const;
 
-    // Renders into the framebuffer bound now, whose size is width x height pixels.
+    // Renders into the framebuffer bound now, whose size is width x height pixels: prepare, then submit.
     void render(const RenderFrame& frame, int width, int height);
+    // The CPU half: interpolation, culling against the view and the light, sorting into instanced
+    // batches, effect and UI geometry. The frame's lists must stay unchanged until submit.
+    void prepare(const RenderFrame& frame);
+    // The GL half: uploads what prepare built and issues the draws.
+    void submit(const RenderFrame& frame, int width, int height);
     const RenderStats& stats() const { return stats_; }
+    // Blocks until the GPU has carried out everything submitted so far.
+    void finish() const;
 
 private:
     struct Impl;

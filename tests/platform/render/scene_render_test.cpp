@@ -112,6 +112,23 @@ TEST_F(SceneRender, CastersDarkenWhatIsBelowThemOnlyWithShadowsOn) {
     }
 }
 
+TEST_F(SceneRender, ObjectsOutOfViewAreSkippedButStillCastShadowsIntoIt) {
+    RenderFrame f = plainFrame();
+    // Looking down at 30 degrees with a 60 degree view: the top edge of the view is level at y = 6.
+    f.camera = Camera::perspective({0, 6, -10}, Quat::euler(30, 0, 0), 60, float(kWidth) / kHeight, 0.1f, 100);
+    f.light.direction = {0, -1, 0.001f};
+    f.light.ambient = {0.2f, 0.2f, 0.2f};
+    f.light.shadows = true;
+    f.light.shadowRadius = 8;
+    f.items = {item(Primitive::Box, {0, -0.5f, 0}, Color::white(), DrawFlag::Default, {12, 1, 12}),
+               item(Primitive::Box, {0, 12, 0}, Color::white(), DrawFlag::Default, {2, 1, 2}),
+               item(Primitive::Sphere, {1000, 0, 0}, Color::white(), DrawFlag::Default)};
+    Image image = draw(f);
+    EXPECT_EQ(renderer->stats().instances, 1);
+    EXPECT_LT(at(image, f.camera, {0, 0, 0}).r, 0.4f);
+    EXPECT_GT(at(image, f.camera, {3, 0, 0}).r, 0.9f);
+}
+
 TEST_F(SceneRender, ThreeHundredObjectsShareFewInstancedDraws) {
     RenderFrame f = plainFrame();
     const Primitive shapes[] = {Primitive::Box, Primitive::Sphere, Primitive::Capsule};
