@@ -158,6 +158,18 @@ void App::writeTraceLine() {
     line["frame"] = world_->time().frameCount;
     line["time"] = world_->time().time;
     line["objects"] = dumpObjects(*world_, options_.watch);
+#if LEAPRUN_HAS_BRIDGE
+    // Calls into the host shell made in this frame, so ad and page flows can be followed frame by frame.
+    if (auto* shell = dynamic_cast<DesktopHostShell*>(host_.get())) {
+        Json calls = Json::array();
+        for (const DesktopHostShell::Record& r : shell->takeNewRecords()) {
+            Json call{{"call", describeHostCall(r.method, r.args)}};
+            if (!r.error.empty()) call["error"] = r.error;
+            calls.push_back(std::move(call));
+        }
+        if (!calls.empty()) line["host"] = std::move(calls);
+    }
+#endif
     trace_ << line.dump() << '\n';
 }
 

@@ -217,9 +217,11 @@ TEST_F(Runner, DumpHoldsTheFinalStateWithOverridesAndIsReproducible) {
     EXPECT_EQ(readFile(dir / "dump.json"), readFile(dir / "again.json")) << "the runner is deterministic";
 }
 
-TEST_F(Runner, TraceWritesTheWatchedObjectsEveryFrame) {
+TEST_F(Runner, TraceWritesTheWatchedObjectsAndHostCallsEveryFrame) {
+    writeFile(dir / "input.txt", "0.05 key-down B\n");  // frame 4 asks for a banner
     RunResult r = fixture(headless({"--scene", "Keys", "--frames", "5", "--trace", (dir / "trace.jsonl").string(),
-                                    "--watch", "Counter", "--watch", "No/Such/Object"}));
+                                    "--watch", "Counter", "--watch", "No/Such/Object", "--input",
+                                    (dir / "input.txt").string()}));
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(readFile(dir / "trace.jsonl"));
     int frame = 0;
@@ -231,6 +233,12 @@ TEST_F(Runner, TraceWritesTheWatchedObjectsEveryFrame) {
         ASSERT_EQ(j["objects"].size(), 1u) << "a missing path is skipped";
         EXPECT_EQ(j["objects"][0]["path"], "Counter");
         EXPECT_NEAR(j["objects"][0]["position"][0].get<double>(), 1 + 2.0 * frame / 60, 1e-5);
+        if (frame == 4) {
+            ASSERT_TRUE(j.contains("host")) << line;
+            EXPECT_EQ(j["host"], Json::parse(R"j([{"call": "showBanner()"}])j"));
+        } else {
+            EXPECT_FALSE(j.contains("host")) << "only frames with host calls list them: " << line;
+        }
     }
     EXPECT_EQ(frame, 5);
 }
