@@ -25,3 +25,4 @@ pkg_check_modules(LEAPRUN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 leaprun_optional_module(leaprun_render platform/render DEPS leaprun_core
   SYSTEM_DEPS PkgConfig::LEAPRUN_GL PkgConfig::LEAPRUN_FREETYPE)
 leaprun_optional_module(leaprun_animation platform/animation DEPS leaprun_core leaprun_scene)
+leaprun_optional_module(leaprun_ui platform/ui DEPS leaprun_core leaprun_scene)

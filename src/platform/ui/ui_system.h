@@ -1,0 +1,32 @@
+#pragma once
+// Pointer presses for the widgets, at step 2 of the frame. Widgets draw canvas by canvas (by sorting
+// order, then scene order), each canvas depth first: a parent before its children, earlier siblings
+// before later ones; what draws later is on top. A press goes to the top widget under it that takes
+// presses (a button's hit area, or an image, raw image or text marked as a raycast target) and from
+// there to the nearest button at or above it, so the widgets under the top one never see it.
+#include <map>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/ui/pixel_rect.h"
+
+namespace leaprun {
+
+class UiButton;
+
+class UiSystem final : public EngineSystem {
+public:
+    void onInput(World& world) override;
+
+    // Active objects under canvases, in draw order.
+    static std::vector<GameObject*> drawOrder(World& world);
+    // The top object at `point` that takes presses, or null.
+    static GameObject* topAt(World& world, Vec2 point);
+    // The button a press at `point` reaches, or null (nothing there, or a picture without a button).
+    static UiButton* buttonAt(World& world, Vec2 point);
+
+private:
+    std::map<int, Ref<UiButton>> pressed_;  // by pointer id
+};
+
+}  // namespace leaprun

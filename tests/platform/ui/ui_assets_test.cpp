@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/font_asset.h"
+#include "platform/ui/picture.h"
+
+namespace leaprun {
+namespace {
+
+class UiAssetsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Assets::setContentRoot(LEAPRUN_TEST_DIR "/platform/ui/content"); }
+    const std::string root = LEAPRUN_TEST_DIR "/platform/ui/content/";
+};
+
+TEST_F(UiAssetsTest, PicturesAreNamedImagesWithTheirTextureSize) {
+    std::string error;
+    auto play = Assets::load<Picture>("pictures/btn_play.png", error);
+    ASSERT_TRUE(play) << error;
+    EXPECT_EQ(play->name(), "btn_play");
+    EXPECT_EQ(play->width(), 4);
+    EXPECT_EQ(play->height(), 2);
+    // Rows top first: the top row of the fixture is red, the bottom one blue.
+    const auto& px = play->pixels();
+    EXPECT_EQ((std::vector<int>{px[0], px[1], px[2], px[3]}), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ((std::vector<int>{px[16], px[17], px[18], px[19]}), (std::vector<int>{0, 0, 255, 255}));
+
+    EXPECT_FALSE(Assets::load<Picture>("pictures/broken.png", error));
+    EXPECT_EQ(error.rfind(root + "pictures/broken.png: not a PNG picture", 0), 0u) << error;
+
+    // A folder gives every picture that loads, in name order.
+    std::vector<std::string> names;
+    for (const auto& p : Picture::loadFolder("pictures")) names.push_back(p->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"btn_play", "star"}));
+
+    EXPECT_FALSE(Picture::fromPixels("x", 2, 2, std::vector<uint8_t>(15)));
+    EXPECT_FALSE(Picture::fromPixels("x", 0, 2, {}));
+}
+
+TEST_F(UiAssetsTest, FontsNameAFaceFileAndRefuseWhatIsNotOne) {
+    std::string error;
+    auto droid = Assets::load<FontAsset>("fonts/droid.json", error);
+    ASSERT_TRUE(droid) << error;
+    EXPECT_EQ(droid->file(), FontAsset::kDefaultFile);
+    EXPECT_EQ(FontAsset::defaultFont()->file(), FontAsset::kDefaultFile);
+
+    EXPECT_FALSE(Assets::load<FontAsset>("fonts/fake.ttf", error));
+    EXPECT_EQ(error, root + "fonts/fake.ttf: not a TrueType or OpenType font");
+    EXPECT_FALSE(Assets::load<FontAsset>("fonts/missing.json", error));
+    EXPECT_EQ(error, root + "fonts/missing.json: at /file: missing asset \"fonts/missing.ttf\"");
+}
+
+}  // namespace
+}  // namespace leaprun
