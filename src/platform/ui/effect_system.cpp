@@ -1,0 +1,36 @@
+#include "platform/ui/effect_system.h"
+
+#include <algorithm>
+
+#include "platform/ui/particle_emitter.h"
+#include "platform/ui/trail_renderer.h"
+
+namespace leaprun {
+
+namespace {
+
+template <class T>
+void addOnce(std::vector<Ref<T>>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+template <class T>
+void removeFrom(std::vector<Ref<T>>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+}  // namespace
+
+void EffectSystem::add(ParticleEmitter* e) { addOnce(emitters_, e); }
+void EffectSystem::remove(ParticleEmitter* e) { removeFrom(emitters_, e); }
+void EffectSystem::add(TrailRenderer* t) { addOnce(trails_, t); }
+void EffectSystem::remove(TrailRenderer* t) { removeFrom(trails_, t); }
+
+void EffectSystem::onAnimate(World&, float deltaTime) {
+    std::erase_if(emitters_, [](const Ref<ParticleEmitter>& r) { return r.empty(); });
+    std::erase_if(trails_, [](const Ref<TrailRenderer>& r) { return r.empty(); });
+    for (const Ref<ParticleEmitter>& e : emitters_) e->simulate(deltaTime);
+    for (const Ref<TrailRenderer>& t : trails_) t->simulate(deltaTime);
+}
+
+}  // namespace leaprun

@@ -1,0 +1,7 @@
+#include "platform/ui/mesh_renderer.h"
+
+namespace leaprun {
+
+LEAPRUN_COMPONENT(MeshRenderer);
+
+}  // namespace leaprun
