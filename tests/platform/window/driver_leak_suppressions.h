@@ -8,5 +8,5 @@
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libX11\n"
-           "leak:libSDL2\nleak:libEGL.so\nleak:libGLdispatch\n";
+           "leak:libSDL2\nleak:libEGL.so\nleak:libGLdispatch\nleak:libdbus\n";
 }

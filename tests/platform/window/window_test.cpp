@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "driver_leak_suppressions.h"
@@ -33,10 +34,21 @@ TEST(Window, OffscreenGivesAGlContextOfTheAskedSize) {
     EXPECT_NE(window->glVersion().find("OpenGL"), std::string::npos) << window->glVersion();
 }
 
+// The display this process was started with, if any (xvfb-run gives one).
+const char* const kDisplay = [] {
+    const char* d = std::getenv("DISPLAY");
+    return d ? strdup(d) : nullptr;
+}();
+
 TEST(Window, WithoutADisplayItSaysSoInOneLineAndSuggestsHeadless) {
     // A desktop session would otherwise give the x11 case a real display.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    struct Restore {
+        ~Restore() {
+            if (kDisplay) setenv("DISPLAY", kDisplay, 1);
+        }
+    } restore;
     for (const char* driver : {"x11", "", "no-such-driver"}) {
         WindowSettings s;
         s.videoDriver = driver;
@@ -46,6 +58,31 @@ TEST(Window, WithoutADisplayItSaysSoInOneLineAndSuggestsHeadless) {
         EXPECT_NE(error.find("--headless"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+// Runs where a display exists, e.g. under xvfb-run; the offscreen tests cover the rest everywhere.
+TEST(Window, OnADisplayItOpensAWindowThatTogglesFullscreen) {
+    if (!kDisplay) GTEST_SKIP() << "no DISPLAY";
+    setenv("DISPLAY", kDisplay, 1);
+    std::string error;
+    WindowSettings s;
+    s.videoDriver = "x11";
+    auto window = Window::create(s, error);
+    ASSERT_TRUE(window) << error;
+    pinGlDriverLibraries();
+    EXPECT_EQ(window->videoDriver(), "x11");
+    EXPECT_GE(window->drawableWidth(), 1280);
+    EXPECT_FALSE(window->fullscreen());
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&e);
+    std::vector<WindowEvent> events;
+    window->pumpEvents(events);
+    EXPECT_TRUE(window->fullscreen());
+    window->setFullscreen(false);
+    EXPECT_FALSE(window->fullscreen());
+    window->swapBuffers();
 }
 
 TEST(Window, RefusesAbsurdSizes) {
