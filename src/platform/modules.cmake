@@ -24,5 +24,6 @@ pkg_check_modules(LEAPRUN_GL REQUIRED IMPORTED_TARGET opengl egl)
 pkg_check_modules(LEAPRUN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 leaprun_optional_module(leaprun_render platform/render DEPS leaprun_core
   SYSTEM_DEPS PkgConfig::LEAPRUN_GL PkgConfig::LEAPRUN_FREETYPE)
-leaprun_optional_module(leaprun_animation platform/animation DEPS leaprun_core leaprun_scene)
 leaprun_optional_module(leaprun_ui platform/ui DEPS leaprun_core leaprun_scene)
+# Root motion moves characters through their capsule mover.
+leaprun_optional_module(leaprun_animation platform/animation DEPS leaprun_core leaprun_scene leaprun_physics)

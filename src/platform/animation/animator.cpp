@@ -5,6 +5,7 @@
 
 #include "platform/animation/animation_system.h"
 #include "platform/core/log.h"
+#include "platform/physics/capsule_mover.h"
 
 namespace leaprun {
 
@@ -12,19 +13,12 @@ LEAPRUN_COMPONENT(Animator);
 
 namespace {
 
-Animator::RootMotionMover& rootMotionMover() {
-    static Animator::RootMotionMover mover;
-    return mover;
-}
-
 // A step that spans more passes of a looping clip than this fires the events of the last ones only.
 constexpr double kMaxEventPassesPerStep = 16;
 
 std::string withArticle(const char* word) { return (word[0] == 'i' ? "an " : "a ") + std::string(word); }
 
 }  // namespace
-
-void Animator::setRootMotionMover(RootMotionMover mover) { rootMotionMover() = std::move(mover); }
 
 void Animator::onEnable() { world().systemOf<AnimationSystem>().add(this); }
 
@@ -280,10 +274,15 @@ void Animator::applyPose() {
     }
 }
 
-void Animator::moveByRootMotion(Vec3 localDelta, float deltaTime) {
+void Animator::moveByRootMotion(Vec3 localDelta) {
     GameObject* o = gameObject();
     const Vec3 worldDelta = o->rotation() * localDelta;
-    if (rootMotionMover() && rootMotionMover()(*o, worldDelta, deltaTime)) return;
+    // Through the capsule mover when there is one, so that a climb or a death collides (or, with the
+    // mover's collision off, passes) like any other move of the character.
+    if (CapsuleMover* mover = o->getComponent<CapsuleMover>(); mover && mover->isActiveAndEnabled()) {
+        mover->move(worldDelta);
+        return;
+    }
     o->setPosition(o->position() + worldDelta);
 }
 
@@ -313,7 +312,7 @@ void Animator::advance(float deltaTime) {
         enterState(t->to, t->duration);
     }
     applyPose();
-    if (applyRootMotion && root.sqrLength() > 0) moveByRootMotion(root, deltaTime);
+    if (applyRootMotion && root.sqrLength() > 0) moveByRootMotion(root);
 }
 
 }  // namespace leaprun

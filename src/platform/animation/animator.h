@@ -4,7 +4,6 @@
 // motion while `applyRootMotion` is on, and clip events that call behaviour methods by name. The
 // animation system advances every live animator once a frame, after routines, on scaled time.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,12 +52,6 @@ public:
     // negative time changes nothing.
     void advance(float deltaTime);
 
-    // How root motion moves an object: returns false to leave it to the default, which sets the
-    // position. The physics module installs one that moves a capsule mover, so a climb or a death
-    // slides along walls like any other move of the character.
-    using RootMotionMover = std::function<bool(GameObject& object, Vec3 worldDelta, float deltaTime)>;
-    static void setRootMotionMover(RootMotionMover mover);
-
     void onEnable() override;
     void onDisable() override;
     void onDestroyRequested() override;
@@ -79,7 +72,7 @@ private:
     const AnimatorTransition* chooseTransition() const;
     void fireEvents(const AnimationClip& clip, double from, double to, bool loop);
     void applyPose();
-    void moveByRootMotion(Vec3 localDelta, float deltaTime);
+    void moveByRootMotion(Vec3 localDelta);
 
     const AnimatorController* bound_ = nullptr;
     std::vector<ParameterValue> values_;

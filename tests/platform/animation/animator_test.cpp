@@ -6,6 +6,8 @@
 
 #include "platform/animation/animation_system.h"
 #include "platform/core/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_mover.h"
 
 namespace leaprun {
 namespace {
@@ -196,20 +198,29 @@ TEST_F(AnimatorTest, RootMotionMovesTheObjectOnlyWhileSwitchedOn) {
     EXPECT_TRUE(approxEqual(hero->position(), {2, 0, 0}));
 }
 
-TEST_F(AnimatorTest, RootMotionGoesThroughAnInstalledMover) {
-    make(kRun);
-    anim->applyRootMotion = true;
-    Vec3 moved{};
-    Animator::setRootMotionMover([&](GameObject& o, Vec3 delta, float dt) {
-        EXPECT_EQ(&o, hero);
-        EXPECT_FLOAT_EQ(dt, kFrame);
-        moved += delta;
-        return true;
-    });
-    frames(4);
-    Animator::setRootMotionMover({});
-    EXPECT_TRUE(approxEqual(moved, {1, 0, 0}));
-    EXPECT_TRUE(approxEqual(hero->position(), {0, 0, 0}));
+// Root motion of a character moves its capsule: a wall stops it unless the mover's collision is off.
+TEST_F(AnimatorTest, RootMotionGoesThroughTheCapsuleMover) {
+    for (bool collide : {true, false}) {
+        SCOPED_TRACE(collide ? "colliding" : "collision off");
+        GameObject* wall = world.createObject("Wall");
+        wall->setPosition({2, 1, 0});
+        wall->addComponent<BoxCollider>()->size = {1, 4, 4};
+        make(kRun);
+        CapsuleMover* mover = hero->addComponent<CapsuleMover>();
+        mover->setDetectCollisions(collide);
+        anim->applyRootMotion = true;
+        frames(8);  // a full pass: 2 units towards the wall's face at x = 1.5
+        const float x = hero->position().x;
+        if (collide) {
+            EXPECT_LT(x, 1.5f - mover->radius + 1e-3f);
+            EXPECT_GT(x, 0.8f);
+        } else {
+            EXPECT_NEAR(x, 2.0f, 1e-4f);
+        }
+        world.destroy(hero);
+        world.destroy(wall);
+        frames(1);
+    }
 }
 
 TEST_F(AnimatorTest, TimeScaleZeroAndTheEnabledSwitchFreezeEverything) {
