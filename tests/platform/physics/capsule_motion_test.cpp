@@ -309,3 +309,25 @@ TEST(CapsuleMotion, PushesOutOfAColliderThatMovedIntoIt) {
     EXPECT_GE(mover.position().y, 0.45f - 1e-3f);
     EXPECT_LE(mover.position().y, 0.45f + level.settings.skinWidth + 0.01f);
 }
+
+// Vertical counterparts of the wall test: a fast fall lands on a thin platform, a jump stops under a
+// ceiling, both at the skin width.
+TEST(CapsuleMotion, LandsOnThinPlatformsAndStopsUnderCeilings) {
+    Level level;
+    level.box({0, 5.1f, 0}, {6, 0.2f, 10});  // top at 5.2
+    level.box({0, 9.1f, 0}, {6, 0.2f, 10});  // underside at 9
+    CapsuleMotion faller(level.world, level.settings, {0, 8.9f - 2, 0}, nullptr);
+    faller.move({0, 5, 0}, kDt);  // a jump far into the ceiling
+    MoveFlags up = faller.move({0, 5, 0}, kDt);
+    EXPECT_TRUE(up.above);
+    float headGap = 9 - (faller.position().y + 2);
+    EXPECT_GE(headGap, 0.0f);
+    EXPECT_LE(headGap, level.settings.skinWidth + 0.01f);
+
+    CapsuleMotion drop(level.world, level.settings, {-2.2f, 20, 0}, nullptr);
+    for (int i = 0; i < 30; ++i) drop.move({0, -30 * kDt, 0}, kDt);  // 30 units/s from above the ceiling
+    float gap = drop.position().y - 9.2f;  // it lands on the ceiling slab's top first
+    EXPECT_GE(gap, 0.0f);
+    EXPECT_LE(gap, level.settings.skinWidth + 0.01f);
+    EXPECT_TRUE(drop.isGrounded());
+}
