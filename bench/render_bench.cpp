@@ -55,7 +55,7 @@ struct Setup {
                                 renderer->addTexture(Texture::fromImage(Image(8, 8, {0.9f, 0.8f, 0.6f})))};
         const Primitive shapes[] = {Primitive::Box,     Primitive::Wedge,    Primitive::Sphere,
                                     Primitive::Capsule, Primitive::Cylinder, Primitive::Quad};
-        frame.camera = Camera::perspective({0, 2, -18}, Quat::euler(5, 0, 0), 50, float(kWidth) / kHeight, 0.3f, 200);
+        frame.camera = RenderCamera::perspective({0, 2, -18}, Quat::euler(5, 0, 0), 50, float(kWidth) / kHeight, 0.3f, 200);
         frame.light.shadowCenter = {0, 0, 0};
         frame.light.shadowRadius = 25;
         for (int i = 0; i < 300; ++i) {
@@ -94,7 +94,7 @@ struct Setup {
         for (int i = 0; i < 10; ++i) ui.rect({20.0f + float(i) * 60, 650, 50, 50}, {0, 0, 0, 0.5f}, textures[1]);
         const char* labels[] = {"关卡 12", "Reward for success", "x 1234"};
         for (int i = 0; i < 3; ++i) {
-            UiText t;
+            UiTextRun t;
             t.text = labels[i];
             t.font = font;
             t.size = 28;

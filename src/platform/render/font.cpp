@@ -203,7 +203,7 @@ Vec2 Font::measure(std::string_view text, float size, float wrapWidth) {
     return {width, float(lines.size()) * lineHeight(size)};
 }
 
-void Font::layout(const UiText& text, std::vector<GlyphQuad>& out) {
+void Font::layout(const UiTextRun& text, std::vector<GlyphQuad>& out) {
     int pixels = pixelSize(text.size);
     if (pixels == 0 || text.text.empty()) return;
     const ScreenRect& r = text.rect;

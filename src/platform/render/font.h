@@ -36,7 +36,7 @@ public:
     // Width and height of the laid-out text; wrapWidth 0 wraps nothing.
     Vec2 measure(std::string_view text, float size, float wrapWidth = 0);
     // Appends the quads of `text` placed in its rect.
-    void layout(const UiText& text, std::vector<GlyphQuad>& out);
+    void layout(const UiTextRun& text, std::vector<GlyphQuad>& out);
 
     GlyphAtlas& atlas() { return atlas_; }
     // Grows when the atlas filled up and was cleared: quads made before then point at stale slots.

@@ -1,4 +1,4 @@
-#include "platform/render/camera.h"
+#include "platform/render/render_camera.h"
 
 namespace leaprun {
 namespace {
@@ -51,24 +51,24 @@ Mat4 orthographicLH(float l, float r, float b, float t, float n, float f) {
     return p;
 }
 
-Camera Camera::perspective(Vec3 position, Quat rotation, float fov, float aspect, float n, float f) {
+RenderCamera RenderCamera::perspective(Vec3 position, Quat rotation, float fov, float aspect, float n, float f) {
     return {viewMatrix(position, rotation), perspectiveLH(fov, aspect, n, f), position};
 }
 
-Camera Camera::orthographic(Vec3 position, Quat rotation, float halfHeight, float aspect, float n, float f) {
+RenderCamera RenderCamera::orthographic(Vec3 position, Quat rotation, float halfHeight, float aspect, float n, float f) {
     if (!sane(halfHeight) || halfHeight <= 0) halfHeight = 5.0f;
     if (!sane(aspect) || aspect <= 0) aspect = 1.0f;
     float hw = halfHeight * aspect;
     return {viewMatrix(position, rotation), orthographicLH(-hw, hw, -halfHeight, halfHeight, n, f), position};
 }
 
-Vec3 Camera::worldToScreen(Vec3 world, float width, float height) const {
+Vec3 RenderCamera::worldToScreen(Vec3 world, float width, float height) const {
     Vec3 viewPoint = view.transformPoint(world);
     Vec3 ndc = projection.transformPoint(viewPoint);
     return {(ndc.x * 0.5f + 0.5f) * width, (ndc.y * 0.5f + 0.5f) * height, viewPoint.z};
 }
 
-Vec3 Camera::screenToWorld(Vec3 screen, float width, float height) const {
+Vec3 RenderCamera::screenToWorld(Vec3 screen, float width, float height) const {
     if (width <= 0 || height <= 0) return position;
     // Project a point at the asked view depth to find its NDC depth, then unproject the pixel there.
     Vec3 probe = projection.transformPoint({0, 0, screen.z});
@@ -76,6 +76,6 @@ Vec3 Camera::screenToWorld(Vec3 screen, float width, float height) const {
     return viewProjection().inverse().transformPoint(ndc);
 }
 
-Vec3 Camera::forward() const { return Vec3{view.m[0][2], view.m[1][2], view.m[2][2]}; }
+Vec3 RenderCamera::forward() const { return Vec3{view.m[0][2], view.m[1][2], view.m[2][2]}; }
 
 }  // namespace leaprun

@@ -6,16 +6,16 @@
 
 namespace leaprun {
 
-struct Camera {
+struct RenderCamera {
     Mat4 view;
     Mat4 projection;
     Vec3 position;  // for effects that face the camera
 
     // A camera at `position` with rotation `rotation` (its forward axis is rotation * (0, 0, 1)).
-    static Camera perspective(Vec3 position, Quat rotation, float verticalFovDegrees, float aspect, float nearPlane,
+    static RenderCamera perspective(Vec3 position, Quat rotation, float verticalFovDegrees, float aspect, float nearPlane,
                               float farPlane);
     // `halfHeight` world units from the centre to the top edge of the picture.
-    static Camera orthographic(Vec3 position, Quat rotation, float halfHeight, float aspect, float nearPlane,
+    static RenderCamera orthographic(Vec3 position, Quat rotation, float halfHeight, float aspect, float nearPlane,
                                float farPlane);
 
     Mat4 viewProjection() const { return projection * view; }

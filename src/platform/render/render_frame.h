@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/render/camera.h"
+#include "platform/render/render_camera.h"
 
 namespace leaprun {
 
@@ -98,7 +98,7 @@ struct Trail {
 };
 
 struct RenderFrame {
-    Camera camera;
+    RenderCamera camera;
     float alpha = 1.0f;          // progress from the previous physics step to the current one
     Color clearColor{0.1f, 0.1f, 0.12f};
     DirectionalLight light;

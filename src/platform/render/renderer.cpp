@@ -419,7 +419,7 @@ void Renderer::Impl::skyPass(const RenderFrame& frame, int width, int height) {
     if (s.layers.empty()) return;
 
     // How many world units the picture spans at the play plane (z = 0), so parallax 1 keeps pace with it.
-    const Camera& cam = frame.camera;
+    const RenderCamera& cam = frame.camera;
     float depth = cam.view.transformPoint({cam.position.x, cam.position.y, 0}).z;
     if (!(depth > 0.01f)) depth = 10.0f;
     Vec3 left = cam.screenToWorld({0, float(height) * 0.5f, depth}, float(width), float(height));

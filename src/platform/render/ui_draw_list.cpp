@@ -25,7 +25,7 @@ void UiDrawList::sliced(const ScreenRect& r, Color color, TextureId texture, con
     commands_.push_back(c);
 }
 
-void UiDrawList::text(UiText text) {
+void UiDrawList::text(UiTextRun text) {
     UiCommand c;
     c.kind = UiCommand::Kind::Text;
     c.rect = text.rect;

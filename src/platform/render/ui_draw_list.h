@@ -36,7 +36,7 @@ struct SliceBorder {
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
-struct UiText {
+struct UiTextRun {
     std::string text;  // UTF-8; '\n' breaks lines
     FontId font = 0;
     float size = 24;   // pixels from one baseline to the next is the font's line height at this size
@@ -65,17 +65,17 @@ public:
     void rect(const ScreenRect& r, Color color, TextureId texture = 0, const UvRect& uv = {});
     // A nine-slice picture: `border` in picture pixels, drawn at the same size on screen.
     void sliced(const ScreenRect& r, Color color, TextureId texture, const SliceBorder& border);
-    void text(UiText text);
+    void text(UiTextRun text);
     // Drawing after pushClip is cut to the rectangle (intersected with any clip around it).
     void pushClip(const ScreenRect& r);
     void popClip();
 
     const std::vector<UiCommand>& commands() const { return commands_; }
-    const std::vector<UiText>& texts() const { return texts_; }
+    const std::vector<UiTextRun>& texts() const { return texts_; }
 
 private:
     std::vector<UiCommand> commands_;
-    std::vector<UiText> texts_;
+    std::vector<UiTextRun> texts_;
 };
 
 }  // namespace leaprun

@@ -88,7 +88,7 @@ void buildUi(const UiDrawList& list, const UiResources& resources, std::vector<U
             break;
         }
         case UiCommand::Kind::Text: {
-            const UiText& text = list.texts()[c.text];
+            const UiTextRun& text = list.texts()[c.text];
             Font* font = resources.font(text.font);
             if (!font || !finite(text.rect)) break;
             glyphs.clear();

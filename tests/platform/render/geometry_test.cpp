@@ -1,7 +1,7 @@
 // CPU-side geometry: primitive meshes, camera projection, transform blending and effect batching.
 #include <gtest/gtest.h>
 
-#include "platform/render/camera.h"
+#include "platform/render/render_camera.h"
 #include "platform/render/effect_geometry.h"
 #include "platform/render/glyph_atlas.h"
 #include "platform/render/mesh_data.h"
@@ -63,12 +63,12 @@ TEST(PrimitiveMeshes, HaveTheirStandardExtents) {
     EXPECT_NE(error.find("non-finite"), std::string::npos);
 }
 
-TEST(Camera, ProjectsLeftHandedAndRoundTrips) {
+TEST(RenderCamera, ProjectsLeftHandedAndRoundTrips) {
     const float w = 200, h = 100;
     for (bool ortho : {false, true}) {
         SCOPED_TRACE(ortho ? "orthographic" : "perspective");
-        Camera cam = ortho ? Camera::orthographic({1, 2, -10}, Quat::identity(), 5, w / h, 0.1f, 100)
-                           : Camera::perspective({1, 2, -10}, Quat::identity(), 60, w / h, 0.1f, 100);
+        RenderCamera cam = ortho ? RenderCamera::orthographic({1, 2, -10}, Quat::identity(), 5, w / h, 0.1f, 100)
+                           : RenderCamera::perspective({1, 2, -10}, Quat::identity(), 60, w / h, 0.1f, 100);
         Vec3 centre = cam.worldToScreen({1, 2, 0}, w, h);
         EXPECT_NEAR(centre.x, w / 2, 1e-3f);
         EXPECT_NEAR(centre.y, h / 2, 1e-3f);
@@ -82,10 +82,10 @@ TEST(Camera, ProjectsLeftHandedAndRoundTrips) {
         EXPECT_TRUE(approxEqual(cam.forward(), Vec3::forward()));
     }
     // A camera turned to look along +x sees +z on its left.
-    Camera turned = Camera::perspective({}, Quat::euler(0, 90, 0), 60, 2, 0.1f, 100);
+    RenderCamera turned = RenderCamera::perspective({}, Quat::euler(0, 90, 0), 60, 2, 0.1f, 100);
     EXPECT_LT(turned.worldToScreen({5, 0, 1}, w, h).x, w / 2);
     // Absurd settings fall back to a usable projection instead of NaN.
-    Camera bad = Camera::perspective({}, Quat::identity(), std::nanf(""), -1, 0, -5);
+    RenderCamera bad = RenderCamera::perspective({}, Quat::identity(), std::nanf(""), -1, 0, -5);
     EXPECT_TRUE(bad.worldToScreen({0, 0, 5}, w, h).isFinite());
 }
 
@@ -108,7 +108,7 @@ TEST(InterpolateTransform, BlendsPositionRotationAndScale) {
 
 TEST(EffectGeometry, BuildsCameraFacingBandsAndBatchesByTextureAndBlend) {
     RenderFrame f;
-    f.camera = Camera::perspective({0, 0, -10}, Quat::identity(), 60, 1, 0.1f, 100);
+    f.camera = RenderCamera::perspective({0, 0, -10}, Quat::identity(), 60, 1, 0.1f, 100);
     BeamLine laser;
     laser.points = {{-2, 0, 0}, {2, 0, 0}};
     laser.width = 0.5f;

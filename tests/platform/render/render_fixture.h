@@ -44,8 +44,8 @@ protected:
         f.clearColor = Color::black();
         f.sky.enabled = false;
         const float aspect = float(kWidth) / float(kHeight);
-        f.camera = orthographic ? Camera::orthographic({0, 0, -10}, Quat::identity(), 5, aspect, 0.1f, 100)
-                                : Camera::perspective({0, 0, -10}, Quat::identity(), 60, aspect, 0.1f, 100);
+        f.camera = orthographic ? RenderCamera::orthographic({0, 0, -10}, Quat::identity(), 5, aspect, 0.1f, 100)
+                                : RenderCamera::perspective({0, 0, -10}, Quat::identity(), 60, aspect, 0.1f, 100);
         f.light.direction = {0, 0, 1};
         f.light.ambient = Color::black();
         f.light.color = Color::white();
@@ -67,7 +67,7 @@ protected:
         return target->read();
     }
     // The picture's pixel (rows top first) where a world point lands.
-    static Color at(const Image& image, const Camera& camera, Vec3 world) {
+    static Color at(const Image& image, const RenderCamera& camera, Vec3 world) {
         Vec3 s = camera.worldToScreen(world, float(kWidth), float(kHeight));
         return image.pixel(int(s.x), kHeight - 1 - int(s.y));
     }

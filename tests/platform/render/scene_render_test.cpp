@@ -95,7 +95,7 @@ TEST_F(SceneRender, PhysicsMovedObjectsAreDrawnBetweenTheirLastTwoSteps) {
 
 TEST_F(SceneRender, CastersDarkenWhatIsBelowThemOnlyWithShadowsOn) {
     RenderFrame f = plainFrame();
-    f.camera = Camera::perspective({0, 6, -10}, Quat::euler(30, 0, 0), 60, float(kWidth) / kHeight, 0.1f, 100);
+    f.camera = RenderCamera::perspective({0, 6, -10}, Quat::euler(30, 0, 0), 60, float(kWidth) / kHeight, 0.1f, 100);
     f.light.direction = {0, -1, 0.001f};
     f.light.ambient = {0.2f, 0.2f, 0.2f};
     f.light.shadowRadius = 8;
@@ -115,7 +115,7 @@ TEST_F(SceneRender, CastersDarkenWhatIsBelowThemOnlyWithShadowsOn) {
 TEST_F(SceneRender, ObjectsOutOfViewAreSkippedButStillCastShadowsIntoIt) {
     RenderFrame f = plainFrame();
     // Looking down at 30 degrees with a 60 degree view: the top edge of the view is level at y = 6.
-    f.camera = Camera::perspective({0, 6, -10}, Quat::euler(30, 0, 0), 60, float(kWidth) / kHeight, 0.1f, 100);
+    f.camera = RenderCamera::perspective({0, 6, -10}, Quat::euler(30, 0, 0), 60, float(kWidth) / kHeight, 0.1f, 100);
     f.light.direction = {0, -1, 0.001f};
     f.light.ambient = {0.2f, 0.2f, 0.2f};
     f.light.shadows = true;

@@ -34,7 +34,7 @@ TEST_F(SkyAndEffects, ParallaxLayersScrollSlowerThanThePlayPlane) {
         hills.bottom = 0;
         hills.height = 0.5f;
         f.sky.layers = {hills};
-        f.camera = Camera::perspective({cameraX, 0, -10}, Quat::identity(), 60, float(kWidth) / kHeight, 0.1f, 100);
+        f.camera = RenderCamera::perspective({cameraX, 0, -10}, Quat::identity(), 60, float(kWidth) / kHeight, 0.1f, 100);
         Image image = draw(f);
         std::vector<int> heights(kWidth);
         for (int x = 0; x < kWidth; ++x)

@@ -131,7 +131,7 @@ TEST_F(UiRender, ChineseAndEnglishLabelsBothRender) {
     for (std::string_view label : {"关卡 12", "Reward for success", "成功获得奖励"}) {
         for (char32_t cp : decodeUtf8(label)) EXPECT_TRUE(f->hasGlyph(cp)) << "U+" << std::hex << uint32_t(cp);
         UiDrawList ui;
-        UiText text;
+        UiTextRun text;
         text.text = std::string(label);
         text.font = font();
         text.size = 18;
@@ -155,7 +155,7 @@ TEST_F(UiRender, TextIsAlignedInItsRectangle) {
                           {HAlign::Center, VAlign::Middle, {50, 45, 60, 30}}};
     for (const Case& c : cases) {
         UiDrawList ui;
-        UiText text;
+        UiTextRun text;
         text.text = "Hi 关";
         text.font = font();
         text.size = 16;
@@ -197,7 +197,7 @@ TEST_F(UiRender, MissingFontsAreReported) {
     EXPECT_NE(error.find("/no/such/font.ttf"), std::string::npos) << error;
     EXPECT_EQ(renderer->loadFont(std::vector<std::string>{}, error), 0u);
     UiDrawList ui;
-    UiText text;
+    UiTextRun text;
     text.text = "nothing";
     text.font = 77;  // never loaded: drawn as nothing
     text.rect = {0, 0, 160, 120};
