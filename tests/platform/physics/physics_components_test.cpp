@@ -8,6 +8,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/contact_info.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/mover_hit.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -234,4 +235,22 @@ TEST(PhysicsComponents, DegenerateShapesAreRefusedWithTheirObject) {
     o->addComponent<SphereCollider>()->radius = 0;
     s.frames(1);
     EXPECT_TRUE(log.containsSubstring("SphereCollider on Broken refused"));
+}
+
+TEST(PhysicsComponents, MeshColliderJoinsOnceItHasTriangles) {
+    Scene s;
+    GameObject* ground = s.world.createObject("Ground");
+    ground->setPosition({0, 1, 0});
+    auto* mesh = ground->addComponent<MeshCollider>();
+    EXPECT_FALSE(mesh->inPhysics());
+    auto triangles = std::make_shared<TriangleMesh>();
+    triangles->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    triangles->indices = {0, 1, 2, 0, 2, 3};
+    mesh->setMesh(triangles);
+    EXPECT_TRUE(mesh->inPhysics());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({1, 5, 1}, Vec3::down(), hit, 10));
+    EXPECT_EQ(hit.gameObject.get(), ground);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
+    EXPECT_LT((hit.normal - Vec3::up()).sqrLength(), 1e-10f);
 }
