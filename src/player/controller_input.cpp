@@ -2,10 +2,7 @@
 
 #include "level/game_manager.h"
 #include "platform/animation/animator.h"
-#if __has_include("platform/ui/ui_image.h")
 #include "platform/ui/ui_image.h"
-#define LEAPRUN_HAS_UI 1
-#endif
 #include "player/player_controller.h"
 
 namespace leaprun {
@@ -15,9 +12,7 @@ void setButton(Animator* hint, bool active) {
     if (!hint) return;
     hint->setEnabled(active);
     if (active) return;
-#ifdef LEAPRUN_HAS_UI
     if (UiImage* image = hint->getComponent<UiImage>()) image->color = Color{1, 1, 1, 0};
-#endif
 }
 
 PlayerController* currentPlayer() {

@@ -15,10 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/raycast_hit.h"
-#if __has_include("platform/ui/particle_emitter.h")
 #include "platform/ui/particle_emitter.h"
-#define LEAPRUN_HAS_PARTICLES 1
-#endif
 
 namespace leaprun {
 
@@ -87,9 +84,7 @@ public:
     Asset<SoundClip> jetpackSound;
     float jetpackSoundVolume = 0.5f;
     Ref<SoundEmitter> jetpackAScr;         ///< runtime: looping emitter made on jetpackObj
-#ifdef LEAPRUN_HAS_PARTICLES
     std::vector<Ref<ParticleEmitter>> jetpackEmission;
-#endif
     bool isUsingJetpack = false;
 
     template <class V>
@@ -146,9 +141,7 @@ public:
         v("jetpackSound", jetpackSound);
         v("jetpackSoundVolume", jetpackSoundVolume);
         v.runtime("jetpackAScr", jetpackAScr);
-#ifdef LEAPRUN_HAS_PARTICLES
         v("jetpackEmission", jetpackEmission);
-#endif
         v.runtime("isUsingJetpack", isUsingJetpack);
     }
     static void messages(MessageTable<PlayerController>& m);

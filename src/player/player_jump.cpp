@@ -113,12 +113,8 @@ void PlayerController::ActiveJetpack(bool active) {
 
 void PlayerController::UpdateJetPackStatus() {
     const bool thrusting = world().input().anyKey();
-#ifdef LEAPRUN_HAS_PARTICLES
     for (Ref<ParticleEmitter>& ref : jetpackEmission) {
         if (ParticleEmitter* emitter = ref.get()) emitter->setEmitting(thrusting);
-#else
-    for (int i = 0; i < 0; ++i) {
-#endif
         // Set once per emitter visited: without exhaust effects the sound stays at volume 0.
         if (SoundEmitter* sound = jetpackAScr.get())
             sound->volume = (thrusting && GlobalValue::isSound) ? jetpackSoundVolume : 0.0f;
