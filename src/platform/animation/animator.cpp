@@ -206,10 +206,13 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
 }
 
 const AnimatorTransition* Animator::chooseTransition() const {
-    // Transitions from any state come first, so that death or victory wins over a state's own exits.
-    for (const AnimatorTransition& t : bound_->transitions())
-        if (t.from == AnimatorTransition::kAnyState && (t.to != state_ || t.canTransitionToSelf) && conditionsHold(t))
-            return &t;
+    // Transitions from any state come first, so that death or victory wins over a state's own exits;
+    // among them the first that holds decides, and one that leads to the state playing keeps it there
+    // (dead stays dead while later ones would also hold).
+    for (const AnimatorTransition& t : bound_->transitions()) {
+        if (t.from != AnimatorTransition::kAnyState || !conditionsHold(t)) continue;
+        return t.to != state_ || t.canTransitionToSelf ? &t : nullptr;
+    }
     for (const AnimatorTransition& t : bound_->transitions())
         if (t.from == state_ && conditionsHold(t)) return &t;
     return nullptr;

@@ -18,7 +18,9 @@
 //                "events": [{"time": 0.15, "method": "FootStep"}]}]
 //   }
 // Conditions: bool "equals"; float "greater" / "less"; int "equals" / "notEquals" / "greater" / "less";
-// a trigger has no operator and is consumed by the transition it fires. A transition with "exitTime"
+// a trigger has no operator and is consumed by the transition it fires. Transitions from "any" state
+// are tried first, in file order; the first that holds wins, and one leading to the state already
+// playing keeps it (unless "canTransitionToSelf" restarts it). A transition with "exitTime"
 // waits until the state's normalised time reaches it; "duration" (seconds) cross-fades the pose.
 // States loop by default and play at speed 1. Rotation keys are Euler degrees or [x, y, z, w].
 // Every name is checked at load: errors name the file, the JSON pointer and the nearest valid name.

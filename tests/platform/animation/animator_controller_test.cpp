@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/scene/scene_loader.h"
 
 namespace leaprun {
@@ -118,6 +120,17 @@ TEST(AnimatorControllerTest, LoadsAsAnAssetAndFailsAScene) {
         EXPECT_EQ(std::string(e.what()),
                   "scenes/level.json: at /objects/0/components/0/controller: anims/misspelt_state.json: at "
                   "/transitions/0/to: unknown state \"Deth\"; did you mean \"Death\"?");
+    }
+}
+
+// Every controller the game ships loads.
+TEST(AnimatorControllerTest, TheGamesControllersLoad) {
+    const std::filesystem::path dir = LEAPRUN_CONTENT_DIR "/animations";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no controllers yet";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().string());
+        EXPECT_NO_THROW(AnimatorController::fromText(readContentFile(entry.path().string()), entry.path().filename().string()));
     }
 }
 

@@ -123,14 +123,19 @@ TEST_F(AnimatorTest, AnyStateTransitionsWinAndDoNotRestartTheirState) {
              "states": [{"name": "Idle"}, {"name": "Run", "clip": "one"}, {"name": "Death", "clip": "one", "loop": false}],
              "clips": [{"name": "one", "duration": 1}],
              "transitions": [{"from": "Idle", "to": "Run", "conditions": [{"parameter": "speed", "greater": 0}]},
-                             {"from": "any", "to": "Death", "conditions": [{"parameter": "isDead", "equals": true}]}]})");
+                             {"from": "any", "to": "Death", "conditions": [{"parameter": "isDead", "equals": true}]},
+                             {"from": "any", "to": "Run", "conditions": [{"parameter": "speed", "greater": 2}]}]})");
     anim->setFloat("speed", 1);
     anim->setBool("isDead", true);
     frames(1);
     EXPECT_TRUE(anim->isInState("Death"));
+    anim->setFloat("speed", 3);  // a later transition from any state would now hold too
     frames(4);
     EXPECT_TRUE(anim->isInState("Death"));
-    EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.5f);  // four frames since it entered
+    EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.5f);  // four frames since it entered, never restarted
+    anim->setBool("isDead", false);
+    frames(1);
+    EXPECT_TRUE(anim->isInState("Run"));
 }
 
 TEST_F(AnimatorTest, ACrossFadeBlendsFromThePoseAtTheTransition) {
