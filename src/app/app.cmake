@@ -17,6 +17,14 @@ if(TARGET leaprun_scene)
     target_link_libraries(leaprun_app PUBLIC leaprun_bridge)
     target_compile_definitions(leaprun_app PRIVATE LEAPRUN_HAS_BRIDGE=1)
   endif()
+  if(TARGET leaprun_render AND TARGET leaprun_window)
+    target_link_libraries(leaprun_app PUBLIC leaprun_render leaprun_window ${CMAKE_DL_LIBS})
+    target_compile_definitions(leaprun_app PRIVATE LEAPRUN_HAS_RENDER=1 LEAPRUN_HAS_WINDOW=1)
+    if(TARGET leaprun_camera)
+      target_link_libraries(leaprun_app PUBLIC leaprun_camera)
+      target_compile_definitions(leaprun_app PRIVATE LEAPRUN_HAS_CAMERA=1)
+    endif()
+  endif()
 
   # Every engine module and the game, whole, so that all component types are registered. The JNI bridge
   # is left out: it is the Android host's and would tie the desktop build to a Java VM.

@@ -1,11 +1,107 @@
 #include "app/frame_capture.h"
 
+#if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
+#include <dlfcn.h>
+#include <link.h>
+
+#include "platform/render/render_camera.h"
+#include "platform/render/offscreen_target.h"
+#include "platform/render/renderer.h"
+#include "platform/window/window.h"
+#endif
+#if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW && LEAPRUN_HAS_CAMERA
+#include "platform/camera/camera.h"
+#endif
+
 namespace leaprun {
 
-// The world has no renderer to draw it with yet; this is where the offscreen one plugs in.
-std::unique_ptr<FrameCapture> createFrameCapture(int, int, std::string& error) {
+#if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
+
+namespace {
+
+// Keeps the GL driver's libraries mapped after SDL unloads them at exit, so that leak checkers of
+// sanitized builds can still name (and skip) the driver's own allocations.
+void pinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+// The view of the main camera with its background colour, else a camera at z = -10 looking along +z
+// over the play plane.
+void defaultFrame(const World& world, Renderer&, int width, int height, RenderFrame& frame) {
+#if LEAPRUN_HAS_CAMERA
+    if (const Camera* main = Camera::main(world)) {
+        frame.camera.view = main->viewMatrix();
+        frame.camera.projection = main->projectionMatrix();
+        frame.camera.position = main->gameObject()->position();
+        frame.clearColor = main->backgroundColor;
+        return;
+    }
+#endif
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    frame.camera = RenderCamera::perspective({0, 0, -10}, Quat::identity(), 60, aspect, 0.3f, 1000);
+}
+
+class OffscreenCapture final : public FrameCapture {
+public:
+    OffscreenCapture(std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer,
+                     std::unique_ptr<OffscreenTarget> target, RenderFrameBuilder builder)
+        : window_(std::move(window)), renderer_(std::move(renderer)), target_(std::move(target)),
+          builder_(std::move(builder)) {}
+    ~OffscreenCapture() override {
+        window_->makeCurrent();  // GL objects go while their context is current
+        target_.reset();
+        renderer_.reset();
+    }
+
+    bool capture(World& world, const std::string& file, std::string& error) override {
+        window_->makeCurrent();
+        RenderFrame frame;
+        frame.alpha = world.time().physicsAlpha;
+        builder_(world, *renderer_, target_->width(), target_->height(), frame);
+        target_->bind();
+        renderer_->render(frame, target_->width(), target_->height());
+        OffscreenTarget::unbind();
+        return target_->writePng(file, error);
+    }
+
+private:
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<OffscreenTarget> target_;
+    RenderFrameBuilder builder_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameCapture> createFrameCapture(int width, int height, std::string& error, RenderFrameBuilder builder) {
+    WindowSettings settings;
+    settings.offscreen = true;
+    settings.width = width;
+    settings.height = height;
+    std::unique_ptr<Window> window = Window::create(settings, error);
+    if (!window) return nullptr;
+    pinLoadedLibraries();
+    const ShaderDialect dialect = window->glIsEmbedded() ? ShaderDialect::Embedded300 : ShaderDialect::Desktop330;
+    std::unique_ptr<Renderer> renderer = Renderer::create(dialect, error);
+    if (!renderer) return nullptr;
+    std::unique_ptr<OffscreenTarget> target = OffscreenTarget::create(width, height, error);
+    if (!target) return nullptr;
+    return std::make_unique<OffscreenCapture>(std::move(window), std::move(renderer), std::move(target),
+                                              builder ? std::move(builder) : RenderFrameBuilder(defaultFrame));
+}
+
+#else
+
+std::unique_ptr<FrameCapture> createFrameCapture(int, int, std::string& error, RenderFrameBuilder) {
     error = "rendering is not available in this build";
     return nullptr;
 }
+
+#endif
 
 }  // namespace leaprun

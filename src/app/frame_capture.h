@@ -1,12 +1,21 @@
 #pragma once
-// Renders the world offscreen and writes the picture as PNG, for the runner's --screenshot. The render
-// module supplies the drawing; a build without it gets no capture and the runner says so.
+// Renders the world offscreen and writes the picture as PNG, for the runner's --screenshot. It opens a
+// hidden GL context of its own (no display needed), so a headless run can take pictures too.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/world.h"
 
 namespace leaprun {
+
+struct RenderFrame;
+class Renderer;
+
+// Fills the frame the renderer draws from the world's objects. Until the scene's drawing components
+// have an adapter, the default draws the sky and clear colour only.
+using RenderFrameBuilder = std::function<void(const World& world, Renderer& renderer, int width, int height,
+                                              RenderFrame& frame)>;
 
 class FrameCapture {
 public:
@@ -15,7 +24,9 @@ public:
     virtual bool capture(World& world, const std::string& file, std::string& error) = 0;
 };
 
-// Null with a reason when this build or machine cannot render offscreen.
-std::unique_ptr<FrameCapture> createFrameCapture(int width, int height, std::string& error);
+// Null with a reason when this build or machine cannot render offscreen. An empty builder takes the
+// default.
+std::unique_ptr<FrameCapture> createFrameCapture(int width, int height, std::string& error,
+                                                 RenderFrameBuilder builder = {});
 
 }  // namespace leaprun

@@ -243,6 +243,22 @@ TEST_F(Runner, TraceWritesTheWatchedObjectsAndHostCallsEveryFrame) {
     EXPECT_EQ(frame, 5);
 }
 
+TEST_F(Runner, ScreenshotWritesAPictureOfTheScreenSize) {
+    RunResult r = leaprun(headless({"--frames", "3", "--screen", "320x200", "--screenshot", (dir / "shot.png").string(),
+                                    "--at-frame", "2"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string png = readFile(dir / "shot.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(png[at + i]);
+        return v;
+    };
+    EXPECT_EQ(be32(16), 320u);  // IHDR width and height
+    EXPECT_EQ(be32(20), 200u);
+}
+
 // --- scripted input
 
 TEST_F(Runner, InputScriptLandsEachEventOnItsFrame) {
