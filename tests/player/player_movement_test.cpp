@@ -46,6 +46,14 @@ TEST_F(PlayerMovement, AfterATapItRunsAtMoveSpeedApproachedButNotReached) {
     EXPECT_NEAR(p.position().x - x0, 5, 0.02f);  // one second of running on flat ground
     EXPECT_NEAR(p.anim->getFloat("speed"), 5, 0.01f);
     EXPECT_TRUE(p.isGrounded);
+    // The run clip calls FootStep at each footfall: twice per 0.5 s cycle, at the footstep volume.
+    int steps = 0;
+    for (const AudioEvent& e : audio().events(AudioEvent::Kind::OneShot)) {
+        if (e.clip != "sounds/footstep.wav") continue;
+        ++steps;
+        EXPECT_FLOAT_EQ(e.factor, p.soundFootStepVolume);
+    }
+    EXPECT_GE(steps, 12);  // over the four seconds of running
 }
 
 TEST_F(PlayerMovement, ZeroFrameTimeChangesNeitherPositionNorSpeed) {
