@@ -52,3 +52,7 @@ endif()
 if(TARGET leaprun_ui)
   leaprun_test(test_ui platform/ui leaprun_ui)
 endif()
+if(TARGET leaprun_world_render)
+  leaprun_test(test_world_render platform/world_render leaprun_world_render leaprun_render leaprun_window
+    leaprun_ui leaprun_camera)
+endif()

@@ -574,6 +574,10 @@ TextureId Renderer::loadTexture(const std::string& path, std::string& error, con
 
 const Texture* Renderer::texture(TextureId id) const { return impl_->textureOrNull(id); }
 
+void Renderer::releaseTexture(TextureId id) {
+    if (id > 0 && id <= impl_->textures.size()) impl_->textures[id - 1].reset();
+}
+
 FontId Renderer::loadFont(const std::vector<std::string>& paths, std::string& error) {
     auto f = Font::load(paths, error);
     if (!f) return 0;

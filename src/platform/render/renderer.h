@@ -38,6 +38,8 @@ public:
     TextureId addTexture(std::unique_ptr<Texture> texture);
     TextureId loadTexture(const std::string& path, std::string& error, const TextureOptions& options = {});
     const Texture* texture(TextureId id) const;
+    // Frees the texture; the id then draws as no texture and is not handed out again.
+    void releaseTexture(TextureId id);
     // Faces in the order characters are looked up in (see Font).
     FontId loadFont(const std::vector<std::string>& paths, std::string& error);
     FontId loadFont(const std::string& path, std::string& error) { return loadFont(std::vector{path}, error); }

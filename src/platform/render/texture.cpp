@@ -18,17 +18,20 @@ void applyOptions(const TextureOptions& o) {
 }  // namespace
 
 std::unique_ptr<Texture> Texture::fromImage(const Image& image, const TextureOptions& options) {
-    if (image.empty()) return nullptr;
+    return fromRgba(image.width(), image.height(), image.data(), options);
+}
+
+std::unique_ptr<Texture> Texture::fromRgba(int width, int height, const uint8_t* rgba, const TextureOptions& options) {
+    if (width <= 0 || height <= 0 || !rgba) return nullptr;
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up top first, so texture coordinate v = 0 is the picture's top edge.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     applyOptions(options);
     if (options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    return std::unique_ptr<Texture>(new Texture(tex, image.width(), image.height(), false));
+    return std::unique_ptr<Texture>(new Texture(tex, width, height, false));
 }
 
 std::unique_ptr<Texture> Texture::loadPng(const std::string& path, std::string& error,

@@ -1,0 +1,57 @@
+#pragma once
+// Draws a World through the Renderer: the main camera's view of the mesh renderers, particle
+// emitters, beams and trails, then every canvas's widgets (images, raw images, texts) in draw order.
+// Pictures and fonts of the content become textures and fonts on first use and are kept while the
+// picture lives.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/render/render_frame.h"
+#include "platform/render/renderer.h"
+#include "platform/render/ui_draw_list.h"
+
+namespace leaprun {
+
+class Picture;
+
+class WorldRenderer {
+public:
+    // Faces tried after a text's own font, for characters it lacks: Latin, then CJK.
+    static const std::vector<std::string>& fallbackFonts();
+
+    explicit WorldRenderer(Renderer& renderer) : renderer_(renderer) {}
+
+    // Scene-wide look the content does not set per object.
+    DirectionalLight light;
+    Sky sky{.enabled = false};  // off: the main camera's background colour shows
+
+    // Adds the step pose recorder to the world, so objects moved in physics steps are drawn
+    // interpolated. Call it after the physics system has been added.
+    void attach(World& world);
+
+    // Fills `frame` (and its UI list, owned here) from the world as it stands, for a picture of
+    // width x height pixels. Without a main camera only the UI is drawn.
+    void build(World& world, int width, int height, RenderFrame& frame);
+    void render(World& world, int width, int height);
+
+private:
+    TextureId textureFor(const std::shared_ptr<Picture>& picture);
+    FontId fontFor(const std::string& file);
+    void buildWorld(World& world, int width, int height, RenderFrame& frame);
+    void buildUi(World& world);
+
+    struct CachedTexture {
+        std::weak_ptr<Picture> picture;
+        TextureId id = 0;
+    };
+    Renderer& renderer_;
+    std::unordered_map<const Picture*, CachedTexture> textures_;
+    std::unordered_map<std::string, FontId> fonts_;
+    UiDrawList ui_;
+    RenderFrame frame_;
+};
+
+}  // namespace leaprun

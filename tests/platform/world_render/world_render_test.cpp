@@ -1,0 +1,151 @@
+// A world drawn as the game sees it: the main camera's view of mesh renderers and effects, canvas
+// widgets on top, and objects moved in physics steps drawn between their steps.
+#include <gtest/gtest.h>
+
+#include "../window/driver_leak_suppressions.h"
+#include "platform/camera/camera.h"
+#include "platform/core/log.h"
+#include "platform/ui/beam_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/mesh_renderer.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
+#include "platform/world_render/world_capture.h"
+
+namespace leaprun {
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+// Moves its object one unit along x in every physics step.
+class StepMover final : public Component {
+public:
+    void onPhysicsStep() override { gameObject()->translate({1, 0, 0}); }
+};
+LEAPRUN_COMPONENT(StepMover);
+
+class WorldRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        capture = WorldCapture::create(kWidth, kHeight, error).release();
+        ASSERT_TRUE(capture) << error;
+        pinGlDriverLibraries();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(capture);
+        world.setScreenSize({kWidth, kHeight});
+        GameObject* cam = world.createObject("Main Camera");
+        cam->setTag(Camera::kMainCameraTag);
+        cam->setPosition({0, 0, -10});
+        cam->addComponent<Camera>()->backgroundColor = Color::black();
+    }
+    MeshRenderer* mesh(const char* name, Vec3 at, Color color) {
+        GameObject* o = world.createObject(name);
+        o->setPosition(at);
+        MeshRenderer* r = o->addComponent<MeshRenderer>();
+        r->color = color;
+        r->unlit = true;
+        return r;
+    }
+    Color at(const Image& image, Vec3 worldPoint) {
+        Vec3 s = Camera::main(world)->worldToScreenPoint(worldPoint);
+        return image.pixel(int(s.x), kHeight - 1 - int(s.y));
+    }
+    // Never freed: the GL driver stays loaded until exit (see driver_leak_suppressions.h).
+    static inline WorldCapture* capture = nullptr;
+    World world;
+};
+
+TEST_F(WorldRenderTest, TheMainCameraSeesMeshesAndEffectsTheLeftHandedWay) {
+    mesh("Right", {3, 0, 0}, {1, 0, 0});
+    mesh("Up", {0, 3, 0}, {0, 1, 0})->mesh = MeshKind::Sphere;
+    BeamRenderer* beam = world.createObject("Laser")->addComponent<BeamRenderer>();
+    beam->points = {{-5, -3, 0}, {5, -3, 0}};
+    beam->width = 0.5f;
+    beam->color = beam->endColor = {0, 0, 1};
+    Image image = capture->draw(world);
+    EXPECT_EQ(at(image, {3, 0, 0}), Color(1, 0, 0));
+    EXPECT_EQ(at(image, {-3, 0, 0}), Color::black());
+    EXPECT_EQ(at(image, {0, 3, 0}), Color(0, 1, 0));
+    EXPECT_GT(at(image, {0, -3, 0}).b, 0.9f);  // the beam's soft edges fade only its sides
+    Vec3 right = Camera::main(world)->worldToScreenPoint({3, 0, 0});
+    EXPECT_GT(right.x, kWidth / 2);
+
+    // Switched off, inactive or without a main camera, nothing of the world is drawn.
+    world.find("Right")->setActive(false);
+    beam->visible = false;
+    image = capture->draw(world);
+    EXPECT_EQ(at(image, {3, 0, 0}), Color::black());
+    EXPECT_EQ(at(image, {0, -3, 0}), Color::black());
+    Vec3 up = Camera::main(world)->worldToScreenPoint({0, 3, 0});
+    world.find("Main Camera")->setTag("Untagged");
+    EXPECT_NE(capture->draw(world).pixel(int(up.x), kHeight - 1 - int(up.y)), Color(0, 1, 0));
+}
+
+TEST_F(WorldRenderTest, CanvasWidgetsDrawOverTheWorldInChineseAndEnglish) {
+    mesh("Behind", {0, 0, 0}, {1, 0, 0})->gameObject()->setLocalScale({20, 20, 1});
+    GameObject* canvas = world.createObject("Canvas");
+    canvas->addComponent<Canvas>()->scaleWithScreenSize = false;
+    canvas->addComponent<UiRect>();
+    GameObject* panel = world.createObject("Panel", canvas);
+    UiRect* pr = panel->addComponent<UiRect>();
+    pr->anchorMin = pr->anchorMax = pr->pivot = {0, 0};
+    pr->sizeDelta = {40, 30};
+    std::vector<uint8_t> blue = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    panel->addComponent<UiImage>()->picture = Picture::fromPixels("blue", 2, 2, blue);
+    for (auto [name, words, y] : {std::tuple{"Title", "关卡 12", 80.0f}, {"Toast", "Reward for success", 40.0f}}) {
+        GameObject* label = world.createObject(name, canvas);
+        UiRect* lr = label->addComponent<UiRect>();
+        lr->anchorMin = lr->anchorMax = lr->pivot = {0, 0};
+        lr->anchoredPosition = {0, y};
+        lr->sizeDelta = {160, 30};
+        UiText* text = label->addComponent<UiText>();
+        text->text = words;
+        text->color = Color::white();
+        text->fontSize = 16;
+    }
+    Image image = capture->draw(world);
+    EXPECT_EQ(image.pixel(10, kHeight - 1 - 10), Color(0, 0, 1));  // the panel at the bottom left
+    for (float y : {80.0f, 40.0f}) {
+        int white = 0;
+        for (int row = int(y); row < int(y) + 30; ++row)
+            for (int x = 0; x < kWidth; ++x) white += image.pixel(x, kHeight - 1 - row).g > 0.6f;
+        EXPECT_GT(white, 30) << "label at " << y;
+    }
+}
+
+TEST_F(WorldRenderTest, ObjectsMovedInPhysicsStepsAreDrawnBetweenSteps) {
+    MeshRenderer* r = mesh("Mover", {-2, 0, 0}, {1, 0, 0});
+    r->gameObject()->addComponent<StepMover>();
+    capture->worldRenderer().attach(world);
+    world.setFixedFrameTime(0.035f);
+    world.frame(0.035f);  // one step (x = -1), 0.015 s left over
+    world.frame(0.035f);  // two more (x = 1), 0.01 s left: half a step
+    ASSERT_NEAR(r->gameObject()->position().x, 1, 1e-5f);
+    ASSERT_NEAR(world.time().physicsAlpha, 0.5f, 1e-3f);
+    // Drawn half way through the last step, from 0 to 1: covering 0..1 instead of 0.5..1.5.
+    Image image = capture->draw(world);
+    EXPECT_EQ(at(image, {0.1f, 0, 0}), Color(1, 0, 0));
+    EXPECT_EQ(at(image, {1.4f, 0, 0}), Color::black());
+    // Moved outside the steps, it is drawn where it is.
+    r->gameObject()->setPosition({-3, 0, 0});
+    image = capture->draw(world);
+    EXPECT_EQ(at(image, {-3, 0, 0}), Color(1, 0, 0));
+}
+
+TEST_F(WorldRenderTest, CapturesWriteAPngOrSayWhyNot) {
+    mesh("Box", {0, 0, 0}, {1, 1, 1});
+    std::string path = ::testing::TempDir() + "leaprun_world.png", error;
+    ASSERT_TRUE(capture->capture(world, path, error)) << error;
+    auto png = Image::loadPng(path, error);
+    ASSERT_TRUE(png) << error;
+    EXPECT_EQ(png->width(), kWidth);
+    EXPECT_FALSE(capture->capture(world, "/nonexistent-dir/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace leaprun
