@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_button.h"
@@ -13,55 +14,97 @@ namespace leaprun {
 
 namespace {
 
-void collect(GameObject* o, std::vector<GameObject*>& out) {
-    if (!o->activeSelf()) return;
-    out.push_back(o);
-    for (GameObject* c : o->children()) collect(c, out);
+// The component of exactly type T (the UI classes are final): a registry pointer compare instead of a
+// dynamic cast, since a press looks at every object of the interface.
+template <class T>
+const T* exact(const GameObject* o) {
+    static const ComponentType* type = &ComponentRegistry::of<T>();
+    for (const auto& c : o->components())
+        if (&c->type() == type) return static_cast<const T*>(c.get());
+    return nullptr;
 }
 
-template <class W>
-bool takesPresses(GameObject* o) {
-    W* w = o->getComponent<W>();
-    return w && w->isActiveAndEnabled() && w->raycastTarget;
+// Canvas roots in scene order: active canvases with no canvas above them (a nested canvas draws with
+// the one it is in).
+void findCanvases(GameObject* o, std::vector<GameObject*>& out) {
+    if (!o->activeSelf() || o->isPrototype() || o->isDestroying()) return;
+    if (exact<Canvas>(o)) {
+        out.push_back(o);
+        return;
+    }
+    for (GameObject* c : o->children()) findCanvases(c, out);
 }
+
+// Lays the tree out top-down, so each rectangle is worked out once.
+// (A nested canvas covers the screen, as UiRect::screenRect has it.)
+void collect(GameObject* o, const PixelRect& parentRect, const PixelRect& screen, float scale,
+             std::vector<UiDrawEntry>& out) {
+    if (!o->activeSelf()) return;
+    const UiRect* rect = exact<UiRect>(o);
+    const PixelRect r = exact<Canvas>(o) ? screen : rect ? rect->layout(parentRect, scale) : parentRect;
+    out.push_back({o, r, scale});
+    for (GameObject* c : o->children()) collect(c, r, screen, scale, out);
+}
+
+// The widgets of one object, found in one pass by exact type.
+struct Widgets {
+    const UiRect* rect = nullptr;
+    const UiButton* button = nullptr;
+    bool pictureTakesPresses = false;
+
+    explicit Widgets(const GameObject* o) {
+        static const ComponentType* rectType = &ComponentRegistry::of<UiRect>();
+        static const ComponentType* buttonType = &ComponentRegistry::of<UiButton>();
+        static const ComponentType* imageType = &ComponentRegistry::of<UiImage>();
+        static const ComponentType* rawType = &ComponentRegistry::of<UiRawImage>();
+        static const ComponentType* textType = &ComponentRegistry::of<UiText>();
+        for (const auto& c : o->components()) {
+            const ComponentType* t = &c->type();
+            if (t == rectType) rect = static_cast<const UiRect*>(c.get());
+            else if (t == buttonType && !button && c->isActiveAndEnabled()) button = static_cast<const UiButton*>(c.get());
+            else if (c->isActiveAndEnabled() &&
+                     ((t == imageType && static_cast<const UiImage*>(c.get())->raycastTarget) ||
+                      (t == rawType && static_cast<const UiRawImage*>(c.get())->raycastTarget) ||
+                      (t == textType && static_cast<const UiText*>(c.get())->raycastTarget)))
+                pictureTakesPresses = true;
+        }
+    }
+};
 
 // The pixels where presses land on this object, or false when it takes none.
-bool pressArea(GameObject* o, PixelRect& area) {
-    if (UiButton* b = o->getComponent<UiButton>(); b && b->isActiveAndEnabled()) {
-        area = b->hitRect();
+bool pressArea(const UiDrawEntry& e, PixelRect& area) {
+    const Widgets w(e.object);
+    if (!w.rect) return false;
+    if (w.button) {
+        const float pad = std::isfinite(w.button->hitPadding) ? w.button->hitPadding : 0.0f;
+        area = e.rect.expanded(pad * e.scale);
         return true;
     }
-    UiRect* rect = o->getComponent<UiRect>();
-    if (!rect || !(takesPresses<UiImage>(o) || takesPresses<UiRawImage>(o) || takesPresses<UiText>(o))) return false;
-    area = rect->screenRect();
+    if (!w.pictureTakesPresses) return false;
+    area = e.rect;
     return true;
 }
 
 }  // namespace
 
-std::vector<GameObject*> UiSystem::drawOrder(World& world) {
-    // Canvas roots: canvases with no canvas above them (a nested canvas draws with its parent's).
+std::vector<UiDrawEntry> UiSystem::drawOrder(World& world) {
     std::vector<GameObject*> roots;
-    world.forEachObject(false, [&](GameObject* o) {
-        if (o->getComponent<Canvas>()) {
-            GameObject* p = o->parent();
-            if (!p || !p->getComponentInParent<Canvas>(true)) roots.push_back(o);
-        }
-        return true;
-    });
+    for (GameObject* o : world.roots()) findCanvases(o, roots);
     std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
-        return a->getComponent<Canvas>()->sortingOrder < b->getComponent<Canvas>()->sortingOrder;
+        return exact<Canvas>(a)->sortingOrder < exact<Canvas>(b)->sortingOrder;
     });
-    std::vector<GameObject*> out;
-    for (GameObject* r : roots) collect(r, out);
+    const Vec2 size = world.screenSize();
+    const PixelRect screen{0, 0, size.x, size.y};
+    std::vector<UiDrawEntry> out;
+    for (GameObject* r : roots) collect(r, screen, screen, exact<Canvas>(r)->scaleFactor(size), out);
     return out;
 }
 
 GameObject* UiSystem::topAt(World& world, Vec2 point) {
-    const std::vector<GameObject*> order = drawOrder(world);
+    const std::vector<UiDrawEntry> order = drawOrder(world);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         PixelRect area;
-        if (pressArea(*it, area) && area.contains(point)) return *it;
+        if (pressArea(*it, area) && area.contains(point)) return it->object;
     }
     return nullptr;
 }

@@ -14,12 +14,20 @@ namespace leaprun {
 
 class UiButton;
 
+// An object of a user interface with its rectangle in pixels and its canvas's pixels per unit (an
+// object without a UiRect takes its parent's rectangle).
+struct UiDrawEntry {
+    GameObject* object = nullptr;
+    PixelRect rect;
+    float scale = 1;
+};
+
 class UiSystem final : public EngineSystem {
 public:
     void onInput(World& world) override;
 
-    // Active objects under canvases, in draw order.
-    static std::vector<GameObject*> drawOrder(World& world);
+    // Active objects under canvases, in draw order, laid out on the current screen.
+    static std::vector<UiDrawEntry> drawOrder(World& world);
     // The top object at `point` that takes presses, or null.
     static GameObject* topAt(World& world, Vec2 point);
     // The button a press at `point` reaches, or null (nothing there, or a picture without a button).
