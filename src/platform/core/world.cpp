@@ -207,16 +207,20 @@ void World::activeChanged(GameObject* o) {
     else deactivateTree(o);
 }
 
-void World::activateTree(GameObject* root) {
-    // Flags first, then hooks in depth-first order, so a hook sees the whole subtree's new state.
+void World::activateTree(GameObject* root) { activateTrees({root}); }
+
+void World::activateTrees(const std::vector<GameObject*>& roots) {
+    // Flags first, for every tree, then hooks in depth-first order: a hook sees the new state of
+    // everything activated with it (a scene's later objects included).
     std::vector<Ref<GameObject>> changed;
     std::function<void(GameObject*)> mark = [&](GameObject* o) {
         if (!o->activeSelf_ || o->activeInHierarchy_ || !o->inScene_ || o->prototype_) return;
+        if (o->parent_ && !o->parent_->activeInHierarchy_) return;
         o->activeInHierarchy_ = true;
         changed.push_back(o);
         for (GameObject* c : o->children_) mark(c);
     };
-    mark(root);
+    for (GameObject* r : roots) mark(r);
     for (Ref<GameObject>& r : changed) {
         GameObject* o = r.get();
         if (!o || !o->activeInHierarchy_) continue;
@@ -289,7 +293,7 @@ void World::adopt(const std::vector<GameObject*>& staged) {
         mark(r);
         roots_.push_back(r);
     }
-    for (GameObject* r : staged) activeChanged(r);
+    activateTrees(staged);
 }
 
 void World::discardStaged(const std::vector<GameObject*>& staged) {

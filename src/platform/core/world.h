@@ -207,6 +207,7 @@ private:
     void runDeferredDestruction();
 
     void activateTree(GameObject* o);
+    void activateTrees(const std::vector<GameObject*>& roots);
     void deactivateTree(GameObject* o);
     void activateComponent(Component* c);
     void deactivateComponent(Component* c);

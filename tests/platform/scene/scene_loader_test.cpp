@@ -70,6 +70,21 @@ TEST_F(Fixture, SceneFieldsReferencesAndTemplateInstances) {
                                                        "Coin 1.enable", "Shine.create", "Shine.enable"}));
 }
 
+// While a scene is adopted every object is already active when the first create hook runs, so a
+// manager early in the file finds objects placed after it.
+class Seeker : public Component {
+public:
+    bool sawLater = false;
+    void onCreate() override { sawLater = world().find("Only") != nullptr; }
+};
+
+TEST_F(Fixture, CreateHooksOfASceneSeeItsLaterObjects) {
+    auto roots = loader.buildFromText(world, R"({"objects": [{"name": "First", "components": [{"type": "Seeker"}]},
+                                                             {"name": "Only"}]})", "scenes/Seek.json");
+    world.adopt(roots);
+    EXPECT_TRUE(world.findPath("First")->getComponent<Seeker>()->sawLater);
+}
+
 TEST_F(Fixture, InstantiateCopiesTreeAndRemapsOnlyInsideIt) {
     world.loadSceneNow("First");
     auto* p = world.findPath("Holder")->getComponent<Probe>();
@@ -182,3 +197,5 @@ TEST_F(Fixture, FailedSceneLoadKeepsTheOldScene) {
 }
 
 }  // namespace
+
+LEAPRUN_COMPONENT(Seeker);
