@@ -17,6 +17,19 @@
 #include "platform/bridge/host_bridge_system.h"
 #endif
 
+#if LEAPRUN_HAS_AUDIO
+#include "platform/audio/audio_system.h"
+#endif
+#if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
+#include <chrono>
+
+#include "app/loaded_libraries.h"
+#include "app/window_input.h"
+#include "platform/render/render_frame.h"
+#include "platform/render/renderer.h"
+#include "platform/window/window.h"
+#endif
+
 #ifndef LEAPRUN_CONTENT_DIR
 #define LEAPRUN_CONTENT_DIR "content"
 #endif
@@ -208,14 +221,65 @@ int App::runHeadless() {
     return runFrames();
 }
 
+#if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
+
 int App::runWindowed() {
-    // The windowed loop (window, renderer, audio device) takes this place; until it does, play the
-    // start scene headless so that the default command still runs the game's code.
-    std::fprintf(stderr, "leaprun: the window is not available yet; running the start scene headless for %g s "
+    WindowSettings settings;
+    settings.width = options_.screenWidth;
+    settings.height = options_.screenHeight;
+    std::string error;
+    std::unique_ptr<Window> window = Window::create(settings, error);
+    if (!window) return fail(kExitFailed, error);
+    pinLoadedLibraries();
+    const ShaderDialect dialect = window->glIsEmbedded() ? ShaderDialect::Embedded300 : ShaderDialect::Desktop330;
+    std::unique_ptr<Renderer> renderer = Renderer::create(dialect, error);
+    if (!renderer) return fail(kExitFailed, "rendering: " + error);
+
+    if (int status = prepare(); status != kExitRan) return status;
+    world_->setFixedFrameTime(0);  // real time
+    world_->setScreenSize({static_cast<float>(window->drawableWidth()), static_cast<float>(window->drawableHeight())});
+#if LEAPRUN_HAS_AUDIO
+    AudioSystem::of(*world_).setBackend(AudioSystem::open(AudioBackendChoice::Auto));
+#endif
+    WindowInput input;
+    world_->setInputSource(&input);
+    const RenderFrameBuilder build = defaultRenderFrameBuilder();
+    std::vector<WindowEvent> events;
+    auto last = std::chrono::steady_clock::now();
+    while (!input.quitRequested()) {
+        events.clear();
+        window->pumpEvents(events);
+        input.take(events);
+        auto now = std::chrono::steady_clock::now();
+        world_->frame(std::chrono::duration<float>(now - last).count());  // the world clamps long frames
+        last = now;
+        const int width = window->drawableWidth(), height = window->drawableHeight();
+        RenderFrame frame;
+        frame.alpha = world_->time().physicsAlpha;
+        build(*world_, *renderer, width, height, frame);
+        renderer->render(frame, width, height);
+        window->swapBuffers();
+    }
+    world_->setInputSource(nullptr);
+    Log::info(str("played ", world_->time().frameCount, " frames on scene ", world_->activeSceneName()));
+    // Objects may still reach the GL context and audio device while they are destroyed.
+    world_.reset();
+    renderer.reset();
+    return kExitRan;
+}
+
+#else
+
+int App::runWindowed() {
+    // Without a window in this build, play the start scene headless so that the default command
+    // still runs the game's code.
+    std::fprintf(stderr, "leaprun: this build has no window; running the start scene headless for %g s "
                          "(see --help for the headless runner)\n", RunOptions::kDefaultSeconds);
     options_.headless = true;
     return runHeadless();
 }
+
+#endif
 
 int runCommandLine(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,9 +1,7 @@
 #include "app/frame_capture.h"
 
 #if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
-#include <dlfcn.h>
-#include <link.h>
-
+#include "app/loaded_libraries.h"
 #include "platform/render/render_camera.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
@@ -18,17 +16,6 @@ namespace leaprun {
 #if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
 
 namespace {
-
-// Keeps the GL driver's libraries mapped after SDL unloads them at exit, so that leak checkers of
-// sanitized builds can still name (and skip) the driver's own allocations.
-void pinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 // The view of the main camera with its background colour, else a camera at z = -10 looking along +z
 // over the play plane.
@@ -78,6 +65,8 @@ private:
 
 }  // namespace
 
+RenderFrameBuilder defaultRenderFrameBuilder() { return defaultFrame; }
+
 std::unique_ptr<FrameCapture> createFrameCapture(int width, int height, std::string& error, RenderFrameBuilder builder) {
     WindowSettings settings;
     settings.offscreen = true;
@@ -96,6 +85,8 @@ std::unique_ptr<FrameCapture> createFrameCapture(int width, int height, std::str
 }
 
 #else
+
+RenderFrameBuilder defaultRenderFrameBuilder() { return {}; }
 
 std::unique_ptr<FrameCapture> createFrameCapture(int, int, std::string& error, RenderFrameBuilder) {
     error = "rendering is not available in this build";

@@ -17,6 +17,9 @@ class Renderer;
 using RenderFrameBuilder = std::function<void(const World& world, Renderer& renderer, int width, int height,
                                               RenderFrame& frame)>;
 
+// The main camera's view and the sky; the builder the window and the capture use.
+RenderFrameBuilder defaultRenderFrameBuilder();
+
 class FrameCapture {
 public:
     virtual ~FrameCapture() = default;

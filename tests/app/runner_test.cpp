@@ -2,6 +2,7 @@
 // the tests read their exit status, messages and output files.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -49,17 +50,24 @@ struct Runner : ::testing::Test {
 
     // Runs the program with its output in files of the test's folder; the preference store goes there
     // too, never to the user's own.
-    RunResult run(const std::string& program, const std::vector<std::string>& args) {
+    // `env` adds NAME=VALUE pairs; `stopAfterSeconds` asks the program to quit (SIGTERM) after that long.
+    RunResult run(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::pair<std::string, std::string>>& env = {}, double stopAfterSeconds = 0) {
         const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
         pid_t pid = fork();
         if (pid == 0) {
             if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
             setenv("XDG_DATA_HOME", dir.c_str(), 1);
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(program.c_str(), argv.data());
             _exit(127);
+        }
+        if (stopAfterSeconds > 0) {
+            usleep(static_cast<useconds_t>(stopAfterSeconds * 1e6));
+            kill(pid, SIGTERM);
         }
         int wstatus = 0;
         waitpid(pid, &wstatus, 0);
@@ -69,7 +77,10 @@ struct Runner : ::testing::Test {
         r.err = readFile(err);
         return r;
     }
-    RunResult leaprun(const std::vector<std::string>& args) { return run(LEAPRUN_EXECUTABLE, args); }
+    RunResult leaprun(const std::vector<std::string>& args,
+                      const std::vector<std::pair<std::string, std::string>>& env = {}, double stopAfterSeconds = 0) {
+        return run(LEAPRUN_EXECUTABLE, args, env, stopAfterSeconds);
+    }
     RunResult fixture(const std::vector<std::string>& args) { return run(LEAPRUN_FIXTURE_RUNNER, args); }
 
     std::vector<std::string> headless(std::vector<std::string> more) {
@@ -257,6 +268,43 @@ TEST_F(Runner, ScreenshotWritesAPictureOfTheScreenSize) {
     };
     EXPECT_EQ(be32(16), 320u);  // IHDR width and height
     EXPECT_EQ(be32(20), 200u);
+}
+
+// --- the windowed game
+
+TEST_F(Runner, WithoutADisplayTheGameSaysSoAndPointsToHeadless) {
+    RunResult r = leaprun({"--content", kContent}, {{"SDL_VIDEODRIVER", "offscreen"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+// A virtual X server stands in for the desktop: the game opens its window, plays frames and quits when
+// asked to close.
+TEST_F(Runner, WindowedGamePlaysUntilAskedToQuit) {
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t server = fork();
+    if (server == 0) {
+        close(fds[0]);
+        if (!freopen("/dev/null", "w", stderr)) _exit(127);
+        const std::string fd = std::to_string(fds[1]);
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string display;
+    for (char c; read(fds[0], &c, 1) == 1 && c != '\n';) display += c;
+    close(fds[0]);
+    ASSERT_FALSE(display.empty()) << "Xvfb gave no display";
+
+    RunResult r = leaprun({"--content", kContent, "--screen", "320x240"}, {{"DISPLAY", ":" + display}}, 2.0);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("played "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("on scene Start"), std::string::npos) << r.out;
 }
 
 // --- scripted input

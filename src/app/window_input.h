@@ -1,0 +1,25 @@
+#pragma once
+// The window's events as the world's input: keys (auto-repeat dropped), the left mouse button and touches
+// as pointers (the mouse is pointer 0, touches 1 to 15), a game controller's buttons as the keys they
+// stand for, focus changes and the drawable size.
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/window/window_event.h"
+
+namespace leaprun {
+
+class WindowInput final : public InputSource {
+public:
+    // The events pumped from the window since the last frame.
+    void take(const std::vector<WindowEvent>& events);
+    void poll(World& world, Input& input) override;
+    // The window asked to close.
+    bool quitRequested() const { return quit_; }
+
+private:
+    std::vector<WindowEvent> pending_;
+    bool quit_ = false;
+};
+
+}  // namespace leaprun
