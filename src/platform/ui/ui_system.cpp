@@ -124,6 +124,11 @@ void UiSystem::onInput(World& world) {
             if (!b) continue;
             pressed_[e.pointerId] = b;
             b->pointerDown(e.pointerId);
+        } else if (e.kind == InputEvent::Kind::Focus && !e.focused) {
+            // The releases will not come while the window is away: no click for those presses.
+            for (auto& [id, ref] : pressed_)
+                if (UiButton* b = ref.get()) b->cancelPress();
+            pressed_.clear();
         } else if (e.kind == InputEvent::Kind::PointerUp) {
             auto it = pressed_.find(e.pointerId);
             if (it == pressed_.end()) continue;

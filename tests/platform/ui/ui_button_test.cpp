@@ -118,6 +118,18 @@ TEST_F(UiButtonTest, AClickNeedsThePressAndTheReleaseOnTheButton) {
         EXPECT_EQ(receiver->calls, c.calls);
         EXPECT_FALSE(play->isPressed());
     }
+
+    // Losing the focus drops the press: the release that follows is no click.
+    receiver->calls.clear();
+    pointer(InputEvent::Kind::PointerDown, {120, 120});
+    world.frame(0);
+    EXPECT_TRUE(play->isPressed());
+    world.input().queue({InputEvent::Kind::Focus, Key::Unknown, {}, 0, false});
+    world.frame(0);
+    EXPECT_FALSE(play->isPressed());
+    pointer(InputEvent::Kind::PointerUp, {120, 120});
+    world.frame(0);
+    EXPECT_EQ(receiver->calls, std::vector<std::string>{"Ping"});
 }
 
 TEST_F(UiButtonTest, ANonInteractableButtonCallsNothingAndStillHidesWhatIsUnderIt) {
