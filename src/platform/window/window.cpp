@@ -96,8 +96,10 @@ std::unique_ptr<Window> Window::create(const WindowSettings& settings, std::stri
         return nullptr;
     }
     std::string driver = settings.offscreen ? std::string("offscreen") : settings.videoDriver;
-    // The hint outranks SDL_VIDEODRIVER from the environment, so an explicit choice always wins.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.empty() ? nullptr : driver.c_str(), SDL_HINT_OVERRIDE);
+    // An explicit choice outranks SDL_VIDEODRIVER from the environment; without one the environment
+    // (or SDL's own order) decides, also after an earlier window chose.
+    if (driver.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    else SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
     // Touches are reported as touches; synthetic mouse events would count every tap twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
