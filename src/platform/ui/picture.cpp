@@ -1,8 +1,11 @@
 #include "platform/ui/picture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/core/log.h"
 
 // Static, so that this copy of the decoder never clashes with another module's.
 #define STB_IMAGE_STATIC
@@ -76,9 +79,26 @@ std::shared_ptr<Picture> Picture::fromPixels(std::string name, int width, int he
 }
 
 std::vector<std::shared_ptr<Picture>> Picture::loadFolder(const std::string& folder) {
+    // The folder's files in content/ and content/generated/, by name; unlike a bare folder load, a file
+    // that does not load is said in the log rather than silently missing from the set.
+    namespace fs = std::filesystem;
+    std::vector<std::string> paths;
+    for (const char* sub : {"", "generated"}) {
+        std::error_code ec;
+        const fs::path dir = fs::path(Assets::contentRoot()) / sub / folder;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.is_regular_file() && entry.path().extension() == ".png")
+                paths.push_back((fs::path(folder) / entry.path().filename()).generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     std::vector<std::shared_ptr<Picture>> out;
-    for (const auto& a : Assets::loadFolder(typeid(Picture), folder, ".png"))
-        if (auto p = std::dynamic_pointer_cast<Picture>(a)) out.push_back(std::move(p));
+    for (const std::string& p : paths) {
+        std::string error;
+        if (auto picture = Assets::load<Picture>(p, error)) out.push_back(std::move(picture));
+        else Log::warning("picture skipped: " + error);
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/log.h"
 #include "platform/ui/font_asset.h"
 #include "platform/ui/picture.h"
 
@@ -27,10 +28,13 @@ TEST_F(UiAssetsTest, PicturesAreNamedImagesWithTheirTextureSize) {
     EXPECT_FALSE(Assets::load<Picture>("pictures/broken.png", error));
     EXPECT_EQ(error.rfind(root + "pictures/broken.png: not a PNG picture", 0), 0u) << error;
 
-    // A folder gives every picture that loads, in name order.
+    // A folder gives every picture that loads, in name order, and says which did not.
+    LogCapture log;
     std::vector<std::string> names;
     for (const auto& p : Picture::loadFolder("pictures")) names.push_back(p->name());
     EXPECT_EQ(names, (std::vector<std::string>{"btn_play", "star"}));
+    EXPECT_TRUE(log.containsSubstring("picture skipped: " + root + "pictures/broken.png: not a PNG picture"));
+    EXPECT_TRUE(Picture::loadFolder("no such folder").empty());
 
     EXPECT_FALSE(Picture::fromPixels("x", 2, 2, std::vector<uint8_t>(15)));
     EXPECT_FALSE(Picture::fromPixels("x", 0, 2, {}));
