@@ -80,7 +80,7 @@ FontId WorldRenderer::fontFor(const std::string& file) {
     return id;
 }
 
-void WorldRenderer::build(World& world, int width, int height, RenderFrame& frame) {
+void WorldRenderer::build(const World& world, int width, int height, RenderFrame& frame) {
     frame = RenderFrame{};
     frame.light = light;
     frame.sky = sky;
@@ -90,7 +90,7 @@ void WorldRenderer::build(World& world, int width, int height, RenderFrame& fram
     frame.ui = &ui_;
 }
 
-void WorldRenderer::buildWorld(World& world, int width, int height, RenderFrame& frame) {
+void WorldRenderer::buildWorld(const World& world, int width, int height, RenderFrame& frame) {
     Camera* camera = Camera::main(world);
     if (!camera) return;
     CameraProjection projection = camera->projection();
@@ -141,9 +141,10 @@ void WorldRenderer::buildWorld(World& world, int width, int height, RenderFrame&
     }
 }
 
-void WorldRenderer::buildUi(World& world) {
+void WorldRenderer::buildUi(const World& world) {
     ui_.clear();
-    for (const UiDrawEntry& entry : UiSystem::drawOrder(world)) {
+    // Laying out reads the world only; the UI system's signature is not const.
+    for (const UiDrawEntry& entry : UiSystem::drawOrder(const_cast<World&>(world))) {
         GameObject* o = entry.object;
         const ScreenRect r = toScreen(entry.rect);
         if (UiImage* image = o->getComponent<UiImage>(); image && image->isActiveAndEnabled())
@@ -166,9 +167,18 @@ void WorldRenderer::buildUi(World& world) {
     }
 }
 
-void WorldRenderer::render(World& world, int width, int height) {
+void WorldRenderer::render(const World& world, int width, int height) {
     build(world, width, height, frame_);
     renderer_.render(frame_, width, height);
+}
+
+WorldRenderer::FrameBuilder WorldRenderer::frameBuilder() {
+    auto renderers = std::make_shared<std::unordered_map<Renderer*, std::unique_ptr<WorldRenderer>>>();
+    return [renderers](const World& world, Renderer& renderer, int width, int height, RenderFrame& frame) {
+        auto& wr = (*renderers)[&renderer];
+        if (!wr) wr = std::make_unique<WorldRenderer>(renderer);
+        wr->build(world, width, height, frame);
+    };
 }
 
 }  // namespace leaprun

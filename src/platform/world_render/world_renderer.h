@@ -2,7 +2,8 @@
 // Draws a World through the Renderer: the main camera's view of the mesh renderers, particle
 // emitters, beams and trails, then every canvas's widgets (images, raw images, texts) in draw order.
 // Pictures and fonts of the content become textures and fonts on first use and are kept while the
-// picture lives.
+// picture lives. Built frames point into this object (their UI list), so it outlives their drawing.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,14 +35,19 @@ public:
 
     // Fills `frame` (and its UI list, owned here) from the world as it stands, for a picture of
     // width x height pixels. Without a main camera only the UI is drawn.
-    void build(World& world, int width, int height, RenderFrame& frame);
-    void render(World& world, int width, int height);
+    void build(const World& world, int width, int height, RenderFrame& frame);
+    void render(const World& world, int width, int height);
+
+    // A frame builder for whoever owns the renderer (the window loop, the runner's capture): one
+    // WorldRenderer per Renderer it is handed, kept for the builder's life.
+    using FrameBuilder = std::function<void(const World&, Renderer&, int width, int height, RenderFrame&)>;
+    static FrameBuilder frameBuilder();
 
 private:
     TextureId textureFor(const std::shared_ptr<Picture>& picture);
     FontId fontFor(const std::string& file);
-    void buildWorld(World& world, int width, int height, RenderFrame& frame);
-    void buildUi(World& world);
+    void buildWorld(const World& world, int width, int height, RenderFrame& frame);
+    void buildUi(const World& world);
 
     struct CachedTexture {
         std::weak_ptr<Picture> picture;

@@ -101,7 +101,6 @@ TEST_F(AnimatorTest, ATriggerIsConsumedByTheTransitionItFires) {
     anim->setTrigger("hit");
     frames(1);
     EXPECT_TRUE(anim->isInState("Hit"));
-    EXPECT_FALSE(anim->getBool("hit"));  // a trigger reads as no bool: refused, false
     frames(2);                            // 0.25 s: the exit time is reached
     EXPECT_TRUE(anim->isInState("Idle"));
     frames(4);

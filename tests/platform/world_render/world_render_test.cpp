@@ -12,7 +12,9 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
-#include "platform/world_render/world_capture.h"
+#include "platform/render/offscreen_target.h"
+#include "platform/window/window.h"
+#include "platform/world_render/world_renderer.h"
 
 namespace leaprun {
 namespace {
@@ -28,14 +30,26 @@ LEAPRUN_COMPONENT(StepMover);
 
 class WorldRenderTest : public ::testing::Test {
 protected:
+    // One offscreen context for the program; never freed, as the GL driver stays loaded until exit
+    // (see driver_leak_suppressions.h).
     static void SetUpTestSuite() {
+        if (worldRenderer) return;
         std::string error;
-        capture = WorldCapture::create(kWidth, kHeight, error).release();
-        ASSERT_TRUE(capture) << error;
+        WindowSettings s;
+        s.offscreen = true;
+        s.width = kWidth;
+        s.height = kHeight;
+        window = Window::create(s, error).release();
+        ASSERT_TRUE(window) << error;
         pinGlDriverLibraries();
+        renderer = Renderer::create(ShaderDialect::Desktop330, error).release();
+        ASSERT_TRUE(renderer) << error;
+        target = OffscreenTarget::create(kWidth, kHeight, error).release();
+        ASSERT_TRUE(target) << error;
+        worldRenderer = new WorldRenderer(*renderer);
     }
     void SetUp() override {
-        ASSERT_TRUE(capture);
+        ASSERT_TRUE(worldRenderer);
         world.setScreenSize({kWidth, kHeight});
         GameObject* cam = world.createObject("Main Camera");
         cam->setTag(Camera::kMainCameraTag);
@@ -54,8 +68,15 @@ protected:
         Vec3 s = Camera::main(world)->worldToScreenPoint(worldPoint);
         return image.pixel(int(s.x), kHeight - 1 - int(s.y));
     }
-    // Never freed: the GL driver stays loaded until exit (see driver_leak_suppressions.h).
-    static inline WorldCapture* capture = nullptr;
+    Image draw() {
+        target->bind();
+        worldRenderer->render(world, kWidth, kHeight);
+        return target->read();
+    }
+    static inline Window* window = nullptr;
+    static inline Renderer* renderer = nullptr;
+    static inline OffscreenTarget* target = nullptr;
+    static inline WorldRenderer* worldRenderer = nullptr;
     World world;
 };
 
@@ -66,7 +87,7 @@ TEST_F(WorldRenderTest, TheMainCameraSeesMeshesAndEffectsTheLeftHandedWay) {
     beam->points = {{-5, -3, 0}, {5, -3, 0}};
     beam->width = 0.5f;
     beam->color = beam->endColor = {0, 0, 1};
-    Image image = capture->draw(world);
+    Image image = draw();
     EXPECT_EQ(at(image, {3, 0, 0}), Color(1, 0, 0));
     EXPECT_EQ(at(image, {-3, 0, 0}), Color::black());
     EXPECT_EQ(at(image, {0, 3, 0}), Color(0, 1, 0));
@@ -77,12 +98,12 @@ TEST_F(WorldRenderTest, TheMainCameraSeesMeshesAndEffectsTheLeftHandedWay) {
     // Switched off, inactive or without a main camera, nothing of the world is drawn.
     world.find("Right")->setActive(false);
     beam->visible = false;
-    image = capture->draw(world);
+    image = draw();
     EXPECT_EQ(at(image, {3, 0, 0}), Color::black());
     EXPECT_EQ(at(image, {0, -3, 0}), Color::black());
     Vec3 up = Camera::main(world)->worldToScreenPoint({0, 3, 0});
     world.find("Main Camera")->setTag("Untagged");
-    EXPECT_NE(capture->draw(world).pixel(int(up.x), kHeight - 1 - int(up.y)), Color(0, 1, 0));
+    EXPECT_NE(draw().pixel(int(up.x), kHeight - 1 - int(up.y)), Color(0, 1, 0));
 }
 
 TEST_F(WorldRenderTest, CanvasWidgetsDrawOverTheWorldInChineseAndEnglish) {
@@ -107,7 +128,7 @@ TEST_F(WorldRenderTest, CanvasWidgetsDrawOverTheWorldInChineseAndEnglish) {
         text->color = Color::white();
         text->fontSize = 16;
     }
-    Image image = capture->draw(world);
+    Image image = draw();
     EXPECT_EQ(image.pixel(10, kHeight - 1 - 10), Color(0, 0, 1));  // the panel at the bottom left
     for (float y : {80.0f, 40.0f}) {
         int white = 0;
@@ -120,31 +141,33 @@ TEST_F(WorldRenderTest, CanvasWidgetsDrawOverTheWorldInChineseAndEnglish) {
 TEST_F(WorldRenderTest, ObjectsMovedInPhysicsStepsAreDrawnBetweenSteps) {
     MeshRenderer* r = mesh("Mover", {-2, 0, 0}, {1, 0, 0});
     r->gameObject()->addComponent<StepMover>();
-    capture->worldRenderer().attach(world);
+    worldRenderer->attach(world);
     world.setFixedFrameTime(0.035f);
     world.frame(0.035f);  // one step (x = -1), 0.015 s left over
     world.frame(0.035f);  // two more (x = 1), 0.01 s left: half a step
     ASSERT_NEAR(r->gameObject()->position().x, 1, 1e-5f);
     ASSERT_NEAR(world.time().physicsAlpha, 0.5f, 1e-3f);
     // Drawn half way through the last step, from 0 to 1: covering 0..1 instead of 0.5..1.5.
-    Image image = capture->draw(world);
+    Image image = draw();
     EXPECT_EQ(at(image, {0.1f, 0, 0}), Color(1, 0, 0));
     EXPECT_EQ(at(image, {1.4f, 0, 0}), Color::black());
     // Moved outside the steps, it is drawn where it is.
     r->gameObject()->setPosition({-3, 0, 0});
-    image = capture->draw(world);
+    image = draw();
     EXPECT_EQ(at(image, {-3, 0, 0}), Color(1, 0, 0));
 }
 
-TEST_F(WorldRenderTest, CapturesWriteAPngOrSayWhyNot) {
-    mesh("Box", {0, 0, 0}, {1, 1, 1});
-    std::string path = ::testing::TempDir() + "leaprun_world.png", error;
-    ASSERT_TRUE(capture->capture(world, path, error)) << error;
-    auto png = Image::loadPng(path, error);
-    ASSERT_TRUE(png) << error;
-    EXPECT_EQ(png->width(), kWidth);
-    EXPECT_FALSE(capture->capture(world, "/nonexistent-dir/shot.png", error));
-    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+// The form the window loop and the runner's capture take: a builder handed their own renderer.
+TEST_F(WorldRenderTest, TheFrameBuilderDrawsTheSameWorldThroughAnyRenderer) {
+    mesh("Box", {3, 0, 0}, {1, 0, 0});
+    auto builder = WorldRenderer::frameBuilder();
+    RenderFrame frame;
+    builder(world, *renderer, kWidth, kHeight, frame);
+    ASSERT_EQ(frame.items.size(), 1u);
+    ASSERT_TRUE(frame.ui);
+    target->bind();
+    renderer->render(frame, kWidth, kHeight);
+    EXPECT_EQ(at(target->read(), {3, 0, 0}), Color(1, 0, 0));
 }
 
 }  // namespace
