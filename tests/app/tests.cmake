@@ -4,7 +4,7 @@ if(TARGET leaprun AND TARGET leaprun_app)
   add_executable(leaprun_fixture_runner ${CMAKE_SOURCE_DIR}/tests/app/fixture/fixture_runner.cpp)
   target_compile_options(leaprun_fixture_runner PRIVATE ${LEAPRUN_WARNINGS})
   leaprun_link(leaprun_fixture_runner leaprun_app leaprun_core leaprun_scene)
-  leaprun_test(test_app app leaprun_core)
+  leaprun_test(test_app app leaprun_app leaprun_core)
   if(TARGET test_app)
     add_dependencies(test_app leaprun leaprun_fixture_runner)
     target_compile_definitions(test_app PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>"
