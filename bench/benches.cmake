@@ -1,5 +1,5 @@
 leaprun_bench(physics_bench leaprun_physics)
 leaprun_bench(core_bench leaprun_core leaprun_scene)
-leaprun_bench(render_bench leaprun_render leaprun_window)
+leaprun_bench(render_bench leaprun_world_render leaprun_render leaprun_window leaprun_ui leaprun_camera)
 leaprun_bench(animation_bench leaprun_animation leaprun_scene)
 leaprun_bench(ui_bench leaprun_ui)

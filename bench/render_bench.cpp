@@ -6,13 +6,22 @@
 //                 vertex shading, which that driver runs inside the draw calls on this thread; a GPU
 //                 driver only queues them.
 //   FullFrame     both, and waiting for the rasteriser.
+//   WorldFrame    the same kind of frame built from a world of components (camera, 300 mesh
+//                 renderers, a canvas with images and texts) by the world renderer, then prepared.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "platform/camera/camera.h"
 #include "platform/core/log.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/mesh_renderer.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
+#include "platform/world_render/world_renderer.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_draw_list.h"
@@ -159,6 +168,50 @@ void BM_FullFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
+
+void BM_WorldFrame(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.target) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    World world;
+    world.setScreenSize({kWidth, kHeight});
+    GameObject* cam = world.createObject("Main Camera");
+    cam->setTag(Camera::kMainCameraTag);
+    cam->setPosition({0, 2, -18});
+    cam->addComponent<Camera>();
+    const MeshKind kinds[] = {MeshKind::Box, MeshKind::Wedge, MeshKind::Sphere,
+                              MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Quad};
+    for (int i = 0; i < 300; ++i) {
+        GameObject* o = world.createObject("Object");
+        o->setPosition({float(i % 30) - 15, float(i / 30) - 4, float(i % 3)});
+        o->setLocalScale({0.8f, 0.8f, 0.8f});
+        o->addComponent<MeshRenderer>()->mesh = kinds[i % 6];
+    }
+    GameObject* canvas = world.createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    canvas->addComponent<UiRect>();
+    for (int i = 0; i < 10; ++i) {
+        GameObject* icon = world.createObject("Icon", canvas);
+        icon->addComponent<UiRect>()->anchoredPosition = {float(i) * 60 - 300, 300};
+        icon->addComponent<UiImage>()->color = {0, 0, 0, 0.5f};
+    }
+    for (const char* words : {"关卡 12", "Reward for success", "x 1234"}) {
+        GameObject* label = world.createObject("Label", canvas);
+        label->addComponent<UiRect>()->sizeDelta = {400, 40};
+        label->addComponent<UiText>()->text = words;
+    }
+    WorldRenderer wr(*s.renderer);
+    RenderFrame frame;
+    for (auto _ : state) {
+        wr.build(world, kWidth, kHeight, frame);
+        s.renderer->prepare(frame);
+        benchmark::ClobberMemory();
+    }
+    state.counters["objects"] = s.renderer->stats().instances;
+}
+BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace leaprun
