@@ -98,7 +98,10 @@ bool Font::hasGlyph(char32_t codepoint) const { return impl_->find(codepoint).se
 
 int Font::pixelSize(float size) const {
     if (!std::isfinite(size) || size < 1.0f) return 0;
-    return int(std::min(size, 256.0f) + 0.5f);
+    // `size` is the distance from one baseline to the next; the face's em is a fixed part of that.
+    const FT_Face face = impl_->faces[0];
+    const float emPerLine = face->height > 0 ? float(face->units_per_EM) / float(face->height) : 1.0f;
+    return std::clamp(int(std::min(size, 512.0f) * emPerLine + 0.5f), 1, 256);
 }
 
 float Font::lineHeight(float size) const {

@@ -32,6 +32,8 @@ public:
     Font& operator=(const Font&) = delete;
 
     bool hasGlyph(char32_t codepoint) const;  // in any of its faces
+    // Sizes are the distance from one baseline to the next in pixels; this is that distance as the
+    // face's whole-pixel rendering gives it (within a pixel of `size`).
     float lineHeight(float size) const;
     // Width and height of the laid-out text; wrapWidth 0 wraps nothing.
     Vec2 measure(std::string_view text, float size, float wrapWidth = 0);

@@ -39,7 +39,7 @@ enum class VAlign { Top, Middle, Bottom };
 struct UiTextRun {
     std::string text;  // UTF-8; '\n' breaks lines
     FontId font = 0;
-    float size = 24;   // pixels from one baseline to the next is the font's line height at this size
+    float size = 24;   // pixels from one baseline to the next
     Color color = Color::white();
     ScreenRect rect;
     HAlign hAlign = HAlign::Center;

@@ -174,7 +174,7 @@ TEST_F(UiRender, WrappingBreaksAtSpacesAndBetweenChineseCharacters) {
     Font* f = renderer->font(font());
     ASSERT_TRUE(f);
     const float line = f->lineHeight(20);
-    EXPECT_GT(line, 10);
+    EXPECT_NEAR(line, 20, 1.5f);  // sizes are baseline to baseline
     Vec2 one = f->measure("Reward for success", 20);
     EXPECT_NEAR(one.y, line, 0.01f);
     Vec2 wrapped = f->measure("Reward for success", 20, one.x * 0.6f);
