@@ -36,7 +36,10 @@ struct WorldBatch {
     MeshId mesh;
     TextureId texture;
     size_t first, count;
+    bool mirrored;  // a negative scale turns the triangles' order on screen
 };
+
+constexpr uint64_t kMirroredKey = uint64_t(1) << 63;
 
 // The six planes of a view-projection's frustum (a x + b y + c z + d >= 0 inside).
 struct Frustum {
@@ -288,7 +291,12 @@ Mat4 Renderer::Impl::lightViewProjection(const DirectionalLight& light) const {
     float r = std::isfinite(light.shadowRadius) && light.shadowRadius > 0 ? std::min(light.shadowRadius, 1e4f) : 20.0f;
     Vec3 centre = light.shadowCenter.isFinite() ? light.shadowCenter : Vec3{};
     Vec3 up = std::fabs(d.y) > 0.99f ? Vec3::forward() : Vec3::up();
-    Mat4 view = viewMatrix(centre - d * (2 * r), Quat::lookRotation(d, up));
+    const Quat rotation = Quat::lookRotation(d, up);
+    // The centre moves in whole shadow-map texels across the light's view, so that shadow edges
+    // stay put instead of shimmering while the camera scrolls.
+    const float texel = 2 * r / float(kShadowMapSize);
+    for (Vec3 axis : {rotation * Vec3::right(), rotation * Vec3::up()}) centre -= axis * std::fmod(centre.dot(axis), texel);
+    Mat4 view = viewMatrix(centre - d * (2 * r), rotation);
     return orthographicLH(-r, r, -r, r, 0.0f, 4 * r) * view;
 }
 
@@ -318,6 +326,8 @@ void Renderer::Impl::prepareWorld(const RenderFrame& frame) {
                                 Vec3{m.m[1][0], m.m[1][1], m.m[1][2]}.length(),
                                 Vec3{m.m[2][0], m.m[2][1], m.m[2][2]}.length()});
         Prepared p{(uint64_t(item.mesh) << 32) | item.texture, 0, &item, m};
+        const Vec3 ax{m.m[0][0], m.m[0][1], m.m[0][2]}, ay{m.m[1][0], m.m[1][1], m.m[1][2]};
+        if (ax.cross(ay).dot({m.m[2][0], m.m[2][1], m.m[2][2]}) < 0) p.key |= kMirroredKey;
         const float radius = meshes[item.mesh - 1].radius * scale;
         if ((item.flags & DrawFlag::Transparent) || item.color.a < 1.0f) {
             if (!view.touches(centre, radius)) continue;
@@ -354,8 +364,10 @@ void Renderer::Impl::prepareWorld(const RenderFrame& frame) {
         out.clear();
         for (const Prepared& p : list) {
             TextureId texture = byTexture ? p.item->texture : 0;
-            if (out.empty() || out.back().mesh != p.item->mesh || out.back().texture != texture)
-                out.push_back({p.item->mesh, texture, instances.size(), 0});
+            const bool mirrored = (p.key & kMirroredKey) != 0;
+            if (out.empty() || out.back().mesh != p.item->mesh || out.back().texture != texture ||
+                out.back().mirrored != mirrored)
+                out.push_back({p.item->mesh, texture, instances.size(), 0, mirrored});
             add(p);
             ++out.back().count;
         }
@@ -476,6 +488,7 @@ void Renderer::Impl::worldPass(const RenderFrame& frame) {
 
     auto drawBatches = [&](const std::vector<WorldBatch>& list) {
         for (const WorldBatch& b : list) {
+            glFrontFace(b.mirrored ? GL_CW : GL_CCW);
             glBindTexture(GL_TEXTURE_2D, textureHandle(b.texture));
             drawInstanced(meshes[b.mesh - 1], b.first, GLsizei(b.count));
         }
@@ -489,6 +502,7 @@ void Renderer::Impl::worldPass(const RenderFrame& frame) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../window/driver_leak_suppressions.h"
+#include "platform/core/log.h"
 #include "render_fixture.h"
 
 namespace leaprun {
@@ -69,15 +70,17 @@ TEST_F(SceneRender, EveryPrimitiveShowsItsLitFrontFaces) {
     const Case cases[] = {{Primitive::Box, {0, 0, 0}},      {Primitive::Wedge, {0.3f, -0.3f, 0}},
                           {Primitive::Sphere, {0, 0, 0}},   {Primitive::Capsule, {0, 0.5f, 0}},
                           {Primitive::Cylinder, {0, 0, 0}}, {Primitive::Quad, {0, 0, 0}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.primitive));
-        RenderFrame f = plainFrame();
-        f.items = {item(c.primitive, {0, 0, 0}, Color::white(), DrawFlag::Default, {3, 3, 3})};
-        Image image = draw(f);
-        Color p = at(image, f.camera, c.probe * 3);
-        EXPECT_GT(p.r, 0.8f);
-        EXPECT_TRUE(near(at(image, f.camera, {7, 0, 0}), Color::black()));
-    }
+    // Mirrored (a character flipped to face the other way) turns the triangles' order on screen.
+    for (float mirror : {1.0f, -1.0f})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(str(int(c.primitive), mirror < 0 ? " mirrored" : ""));
+            RenderFrame f = plainFrame();
+            f.items = {item(c.primitive, {0, 0, 0}, Color::white(), DrawFlag::Default, {3 * mirror, 3, 3})};
+            Image image = draw(f);
+            Vec3 probe{c.probe.x * mirror, c.probe.y, c.probe.z};
+            EXPECT_GT(at(image, f.camera, probe * 3).r, 0.8f);
+            EXPECT_TRUE(near(at(image, f.camera, {7, 0, 0}), Color::black()));
+        }
 }
 
 TEST_F(SceneRender, PhysicsMovedObjectsAreDrawnBetweenTheirLastTwoSteps) {
