@@ -3,3 +3,7 @@ leaprun_bench(core_bench leaprun_core leaprun_scene)
 leaprun_bench(render_bench leaprun_world_render leaprun_render leaprun_window leaprun_ui leaprun_camera)
 leaprun_bench(animation_bench leaprun_animation leaprun_scene)
 leaprun_bench(ui_bench leaprun_ui)
+if(TARGET leaprun_game)
+  leaprun_bench(player_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_camera
+    leaprun_scene leaprun_prefs)
+endif()
