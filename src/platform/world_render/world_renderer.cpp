@@ -12,6 +12,8 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "platform/world_render/scene_light.h"
+#include "platform/world_render/sky_backdrop.h"
 #include "platform/world_render/step_poses.h"
 
 namespace leaprun {
@@ -85,9 +87,34 @@ void WorldRenderer::build(const World& world, int width, int height, RenderFrame
     frame.light = light;
     frame.sky = sky;
     frame.alpha = world.time().physicsAlpha;
+    applyScene(world, frame);
     buildWorld(world, width, height, frame);
     buildUi(world);
     frame.ui = &ui_;
+}
+
+void WorldRenderer::applyScene(const World& world, RenderFrame& frame) {
+    for (SceneLight* l : world.findObjectsOfType<SceneLight>()) {
+        if (!l->isActiveAndEnabled()) continue;
+        frame.light.direction = l->gameObject()->forward();
+        frame.light.color = l->color;
+        frame.light.intensity = l->intensity;
+        frame.light.ambient = l->ambient;
+        frame.light.shadows = l->shadows;
+        frame.light.shadowRadius = l->shadowRadius;
+        break;
+    }
+    for (SkyBackdrop* b : world.findObjectsOfType<SkyBackdrop>()) {
+        if (!b->isActiveAndEnabled()) continue;
+        frame.sky.enabled = true;
+        frame.sky.top = b->zenith;
+        frame.sky.bottom = b->horizon;
+        frame.sky.layers.clear();
+        for (const BackdropLayer& layer : b->layers)
+            frame.sky.layers.push_back(
+                {textureFor(layer.picture), layer.color, layer.parallax, layer.bottom, layer.height, layer.repeats});
+        break;
+    }
 }
 
 void WorldRenderer::buildWorld(const World& world, int width, int height, RenderFrame& frame) {
@@ -102,7 +129,8 @@ void WorldRenderer::buildWorld(const World& world, int width, int height, Render
     Vec3 corner = projection.screenToWorldPoint({0, 0, -projection.position().z});
     if (centre.isFinite() && corner.isFinite()) {
         frame.light.shadowCenter = centre;
-        frame.light.shadowRadius = std::clamp(distance(centre, corner) * 1.2f, 5.0f, 200.0f);
+        if (!(frame.light.shadowRadius > 0))
+            frame.light.shadowRadius = std::clamp(distance(centre, corner) * 1.2f, 5.0f, 200.0f);
     }
 
     const StepPoses* poses = world.system<StepPoses>();

@@ -25,8 +25,8 @@ public:
 
     explicit WorldRenderer(Renderer& renderer) : renderer_(renderer) {}
 
-    // Scene-wide look the content does not set per object.
-    DirectionalLight light;
+    // The look of a scene without a SceneLight or a SkyBackdrop of its own.
+    DirectionalLight light{.shadowRadius = 0};  // 0: the shadow map fits what the camera sees
     Sky sky{.enabled = false};  // off: the main camera's background colour shows
 
     // Adds the step pose recorder to the world, so objects moved in physics steps are drawn
@@ -47,6 +47,7 @@ private:
     TextureId textureFor(const std::shared_ptr<Picture>& picture);
     FontId fontFor(const std::string& file);
     void buildWorld(const World& world, int width, int height, RenderFrame& frame);
+    void applyScene(const World& world, RenderFrame& frame);
     void buildUi(const World& world);
 
     struct CachedTexture {

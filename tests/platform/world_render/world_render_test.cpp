@@ -13,7 +13,10 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "platform/render/offscreen_target.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/window/window.h"
+#include "platform/world_render/scene_light.h"
+#include "platform/world_render/sky_backdrop.h"
 #include "platform/world_render/world_renderer.h"
 
 namespace leaprun {
@@ -155,6 +158,61 @@ TEST_F(WorldRenderTest, ObjectsMovedInPhysicsStepsAreDrawnBetweenSteps) {
     r->gameObject()->setPosition({-3, 0, 0});
     image = draw();
     EXPECT_EQ(at(image, {-3, 0, 0}), Color(1, 0, 0));
+}
+
+TEST_F(WorldRenderTest, TheSceneLightAndSkyBackdropSetTheLook) {
+    MeshRenderer* box = mesh("Box", {0, 0, 0}, Color::white());
+    box->unlit = false;
+    box->gameObject()->setLocalScale({4, 4, 4});
+    GameObject* sun = world.createObject("Sun");
+    SceneLight* light = sun->addComponent<SceneLight>();
+    light->ambient = {0, 0, 0.5f};
+    light->shadows = false;
+    // Shining along +z, from behind the camera: the face towards the camera is fully lit.
+    Color lit = at(draw(), {0, 0, -2});
+    EXPECT_GT(lit.r, 0.95f);
+    // Turned to shine straight down, that face gets the ambient light only.
+    sun->setRotation(Quat::euler(90, 0, 0));
+    Color shade = at(draw(), {0, 0, -2});
+    EXPECT_LT(shade.r, 0.05f);
+    EXPECT_NEAR(shade.b, 0.5f, 0.02f);
+
+    SkyBackdrop* sky = world.createObject("Sky")->addComponent<SkyBackdrop>();
+    sky->zenith = {0, 0, 1};
+    sky->horizon = {1, 1, 0};
+    Image image = draw();
+    EXPECT_GT(image.pixel(2, 0).b, 0.95f);
+    EXPECT_GT(image.pixel(2, kHeight - 1).g, 0.95f);
+    EXPECT_LT(image.pixel(2, kHeight - 1).b, 0.05f);
+    sky->gameObject()->setActive(false);
+    EXPECT_EQ(draw().pixel(2, 0), Color::black());  // the camera's background again
+}
+
+TEST(SceneLookFiles, LightAndBackdropLoadFromScenesAndMisspellingsAreNamed) {
+    World world;
+    SceneLoader loader(LEAPRUN_TEST_DIR);
+    auto roots = loader.buildFromText(world, R"({"objects": [
+        {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "SceneLight", "ambient": [0.2, 0.2, 0.3, 1]}]},
+        {"name": "Sky", "components": [{"type": "SkyBackdrop", "zenith": [0, 0, 1, 1], "layers": [
+            {"color": [0.5, 0.6, 0.7, 1], "parallax": 0.1, "height": 0.5},
+            {"parallax": 0.4, "repeats": 2}]}]}]})",
+                                      "scenes/look.json");
+    world.adopt(roots);
+    SkyBackdrop* sky = world.find("Sky")->getComponent<SkyBackdrop>();
+    ASSERT_EQ(sky->layers.size(), 2u);
+    EXPECT_EQ(sky->layers[0].parallax, 0.1f);
+    EXPECT_EQ(sky->layers[0].height, 0.5f);
+    EXPECT_EQ(sky->layers[1].repeats, 2.0f);
+    EXPECT_EQ(sky->layers[1].bottom, 0.0f);  // unset fields keep their defaults
+    EXPECT_EQ(world.find("Sun")->getComponent<SceneLight>()->ambient, Color(0.2f, 0.2f, 0.3f));
+    EXPECT_LT(world.find("Sun")->forward().y, -0.5f);  // tilted down
+    try {
+        loader.buildFromText(world, R"({"objects": [{"name": "S", "components": [
+            {"type": "SkyBackdrop", "layers": [{"paralax": 0.2}]}]}]})", "scenes/bad.json");
+        FAIL() << "loaded";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("did you mean \"parallax\""), std::string::npos) << e.what();
+    }
 }
 
 // The form the window loop and the runner's capture take: a builder handed their own renderer.
