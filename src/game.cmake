@@ -1,5 +1,5 @@
 # Game code: one static library per folder of src/ outside platform/.
-leaprun_optional_module(leaprun_host host DEPS leaprun_core leaprun_bridge)
+leaprun_optional_module(leaprun_host host DEPS leaprun_core leaprun_bridge leaprun_ui)
 
 # The game's behaviours in one library over every engine module that exists so far (the JNI bridge
 # stays out: the app picks the host bridge). The host folder keeps its own library above.

@@ -7,6 +7,7 @@
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_rect.h"
 
 namespace leaprun {
 
@@ -96,27 +97,17 @@ void ADManager::onStart() {
     showBanner();
 }
 
-// The banner placeholder sits on the bottom edge: its centre half its own height up. The height is the
-// y of a "sizeDelta" or the value of a "height" field of one of its components (the UI rectangle).
+// The banner placeholder sits on the bottom edge: its rectangle's centre half its own height up (in
+// canvas units, so it holds on any screen); across and in depth it stays where the scene put it.
 void ADManager::placeBannerPlaceholder() {
     GameObject* banner = banerobj.get();
     if (!banner) return;
-    for (const auto& c : banner->components()) {
-        Json fields;
-        const ComponentType& type = c->type();
-        dumpFields(type.self(c.get()), type.fields(), fields);
-        float height = -1;
-        if (fields.contains("sizeDelta") && fields["sizeDelta"].is_array() && fields["sizeDelta"].size() >= 2 &&
-            fields["sizeDelta"][1].is_number())
-            height = fields["sizeDelta"][1].get<float>();
-        else if (fields.contains("height") && fields["height"].is_number())
-            height = fields["height"].get<float>();
-        if (height < 0) continue;
-        Vec3 p = banner->localPosition();
-        banner->setLocalPosition({p.x, height / 2, p.z});
+    UiRect* rect = banner->getComponent<UiRect>();
+    if (!rect) {
+        Log::warning(str(banner->path(), ": no UiRect; the banner placeholder stays where it is"));
         return;
     }
-    Log::warning(str(banner->path(), ": no rectangle with a height; the banner placeholder stays where it is"));
+    rect->anchoredPosition.y = rect->screenRect().height / rect->scale() / 2;
 }
 
 // All on real time, so that they run on while the game is paused at time scale 0.

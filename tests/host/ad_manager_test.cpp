@@ -8,6 +8,7 @@
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_rect.h"
 
 namespace leaprun {
 namespace {
@@ -21,14 +22,6 @@ Call call(const char* method, HostArgs args = {}) { return {kHost, method, std::
 }  // namespace
 void PrintTo(const RecordingHostBridge::Call& c, std::ostream* os) { *os << describeHostCall(c.method, c.args); }
 namespace {
-
-// Stands in for the UI rectangle of the banner placeholder.
-struct TestRect final : Behaviour {
-    float height = 90;
-    template <class V>
-    void visit(V& v) { v("height", height); }
-};
-LEAPRUN_COMPONENT(TestRect);
 
 struct VideoLog final : ADCallback {
     std::vector<std::string> heard;
@@ -60,8 +53,10 @@ struct AdWorld {
         for (const char* name : {"native", "nativeImg", "InsertTest", "bannerTest", "videoTest", "InsertVideo", "gameCenterDialog"})
             world.createObject(name, test);
         GameObject* banner = o->find("Canvas_AD/ADTest/bannerTest");
-        banner->addComponent<TestRect>();
-        banner->setLocalPosition({3, -7, 2});
+        UiRect* rect = banner->addComponent<UiRect>();
+        rect->anchorMin = rect->anchorMax = {0.5f, 0};
+        rect->sizeDelta = {600, 90};
+        rect->anchoredPosition = {3, -7};
         return o;
     }
 
@@ -97,7 +92,7 @@ TEST(ADManager, StartUpInChinaShowsLogoFirstInterstitialAndBanner) {
     EXPECT_TRUE(w.ad->logoimg && w.ad->native && w.ad->nativeImg && w.ad->insertobj && w.ad->banerobj &&
                 w.ad->videoobj && w.ad->fullScreenVideo && w.ad->entergameCenter);
     EXPECT_TRUE(w.ad->logoimg->activeSelf());
-    EXPECT_EQ(w.ad->banerobj->localPosition(), Vec3(3, 45, 2));  // half its height up
+    EXPECT_EQ(w.ad->banerobj->getComponent<UiRect>()->anchoredPosition, Vec2(3, 45));  // half its height up
     const std::vector<std::string> startLines = {"===awake==", "===Start==", "==ggtype==1", "==showBanner=="};
     EXPECT_EQ(w.log.texts(), startLines);
     EXPECT_EQ(w.take(), (std::vector<Call>{call("showBanner")}));
