@@ -30,6 +30,7 @@ protected:
         world.setFixedFrameTime(kFrame);
         Log::setConsole(false);
         loader.loadProject(world);
+        if (fixture.empty()) return;  // the test loads a scene of the project itself
         std::string file = std::string(LEAPRUN_TEST_DIR) + "/player/fixtures/" + fixture + ".json";
         world.adopt(loader.buildFromText(world, readContentFile(file), file));
     }

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "level/global_value.h"
+#include "platform/physics/physics.h"
+#include "player/player_fixture.h"
+
+namespace leaprun::test {
+namespace {
+
+// The scripted run of the Playground (the runner's input format), replayed in process: each event is
+// queued before the first frame at which the elapsed time (frames run x frame time) has reached it.
+struct ScriptedEvent {
+    double time;
+    InputEvent event;
+};
+
+std::vector<ScriptedEvent> readScript(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
+    std::vector<ScriptedEvent> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        double t;
+        std::string kind;
+        words >> t >> kind;
+        InputEvent e;
+        if (kind == "tap" || kind == "pointer-down") {
+            words >> e.position.x >> e.position.y;
+            e.kind = InputEvent::Kind::PointerDown;
+            out.push_back({t, e});
+            if (kind == "tap") {
+                e.kind = InputEvent::Kind::PointerUp;
+                out.push_back({t + 1.0 / 60, e});
+            }
+            continue;
+        }
+        std::string keyName;
+        words >> keyName;
+        e.kind = kind == "key-down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+        e.key = keyFromName(keyName).value_or(Key::Unknown);
+        EXPECT_NE(e.key, Key::Unknown) << line;
+        out.push_back({t, e});
+    }
+    return out;
+}
+
+class PlaygroundRun : public PlayerFixture {
+protected:
+    PlaygroundRun() : PlayerFixture("") {}
+};
+
+TEST_F(PlaygroundRun, TheScriptedRunUsesEveryAbilityAndReachesTheFinish) {
+    world.loadSceneNow("Playground");
+    const int coins = GlobalValue::SavedCoins(), lives = GlobalValue::SavedLive();
+    auto script = readScript(std::string(LEAPRUN_TEST_DIR) + "/player/fixtures/playground_run.txt");
+    size_t next = 0;
+    bool slid = false, wallSlid = false, highClimb = false, lowClimb = false, flew = false, turned = false;
+    int frame = 0;
+    for (; frame < 34 * 60 && manager().gameState != GameState::Finish; ++frame) {
+        while (next < script.size() && script[next].time <= frame / 60.0 + 1e-9) world.input().queue(script[next++].event);
+        frames(1);
+        PlayerController* p = manager().Player();
+        ASSERT_NE(p, nullptr);
+        ASSERT_FALSE(p->isDead) << "frame " << frame << " at x " << p->position().x;
+        slid |= p->isSliding;
+        wallSlid |= p->isWallSliding;
+        highClimb |= p->anim->getBool("ledgeClimbing");
+        lowClimb |= p->anim->getBool("lowLedgeClimbing");
+        flew |= p->isUsingJetpack && p->position().y > 2;
+        turned |= p->horizontalInput < 0;
+    }
+    EXPECT_EQ(manager().gameState, GameState::Finish);
+    EXPECT_EQ(manager().Player()->playerID, 1);  // the holder's first template replaced the placed one
+    EXPECT_TRUE(slid && wallSlid && highClimb && lowClimb && flew && turned)
+        << slid << wallSlid << highClimb << lowClimb << flew << turned;
+    EXPECT_EQ(GlobalValue::SavedCoins(), coins + 5);
+    EXPECT_EQ(GlobalValue::SavedLive(), lives + 1);
+    for (const char* star : {"Star 1", "Star 2", "Star 3"}) EXPECT_EQ(world.find(star), nullptr) << star;
+    EXPECT_NEAR(manager().checkPoint.x, 96.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(manager().checkPoint.y, 0);
+}
+
+TEST_F(PlaygroundRun, ItOpensWithTwentyUnitsOfFlatRun) {
+    world.loadSceneNow("Playground");
+    frames(1);
+    PlayerController& p = *manager().Player();
+    RaycastHit hit;
+    for (float x = p.position().x; x <= p.position().x + 20; x += 0.25f) {
+        ASSERT_TRUE(Physics::raycast({x, 5, 0}, Vec3::down(), hit, 10, p.layerAsGround)) << x;
+        ASSERT_FLOAT_EQ(hit.point.y, 0) << x;
+        ASSERT_NEAR(hit.normal.y, 1, 1e-6f) << x;
+    }
+}
+
+}  // namespace
+}  // namespace leaprun::test
