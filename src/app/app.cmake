@@ -39,14 +39,16 @@ if(TARGET leaprun_scene)
       list(APPEND LEAPRUN_APP_LIBRARIES ${_lib})
     endif()
   endforeach()
-  # The game library gathers every game folder; until it exists, the game folders built on their own.
-  # LEAPRUN_APP_GAME=OFF builds the runner on the engine alone (while game code is in pieces).
+  # The game: the game library (every game folder) and the host folder's own library, both whole for
+  # their registrations. LEAPRUN_APP_GAME=OFF builds the runner on the engine alone (while game code is
+  # in pieces).
   option(LEAPRUN_APP_GAME "Link the game into leaprun" ON)
-  if(NOT LEAPRUN_APP_GAME)
-  elseif(TARGET leaprun_game)
-    list(APPEND LEAPRUN_APP_LIBRARIES leaprun_game)
-  elseif(TARGET leaprun_host)
-    list(APPEND LEAPRUN_APP_LIBRARIES leaprun_host)
+  if(LEAPRUN_APP_GAME)
+    foreach(_lib leaprun_game leaprun_host)
+      if(TARGET ${_lib})
+        list(APPEND LEAPRUN_APP_LIBRARIES ${_lib})
+      endif()
+    endforeach()
   endif()
   add_executable(leaprun ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
   target_compile_options(leaprun PRIVATE ${LEAPRUN_WARNINGS})
