@@ -6,6 +6,10 @@
 // library and every other leak is still reported.
 #include "gl_driver_pin.h"
 
+// The driver's threads leave dynamic TLS records that the leak check can misread and crash on at exit
+// (seen under ctest); not following __tls_get_addr keeps it from reading them.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libX11\n"
            "leak:libSDL2\nleak:libEGL.so\nleak:libGLdispatch\nleak:libdbus\n";

@@ -51,6 +51,10 @@ protected:
         ASSERT_TRUE(target) << error;
         worldRenderer = new WorldRenderer(*renderer);
     }
+    // The rasteriser's threads must be idle when the leak check stops them at exit.
+    static void TearDownTestSuite() {
+        if (renderer) renderer->finish();
+    }
     void SetUp() override {
         ASSERT_TRUE(worldRenderer);
         world.setScreenSize({kWidth, kHeight});
