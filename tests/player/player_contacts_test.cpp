@@ -2,9 +2,21 @@
 
 #include "level/global_value.h"
 #include "objects/item_coin.h"
+#include "objects/player_stand_on.h"
 #include "player/player_fixture.h"
 
 namespace leaprun::test {
+
+// Counts the character's stand-on calls.
+class StandOnCounter final : public Behaviour, public IPlayerStandOn {
+public:
+    int calls = 0;
+    template <class V>
+    void visit(V&) {}
+    void OnPlayerStandOn() override { ++calls; }
+};
+LEAPRUN_COMPONENT(StandOnCounter);
+
 namespace {
 
 class PlayerContacts : public PlayerFixture {
@@ -25,6 +37,18 @@ TEST_F(PlayerContacts, TheFirstFrameRecordsTheGroundBelowTheSpawnAsTheCheckpoint
     frames(1);
     EXPECT_NEAR(manager().checkPoint.x, 2, 1e-4f);
     EXPECT_NEAR(manager().checkPoint.y, 0, 1e-4f);
+}
+
+TEST_F(PlayerContacts, WhatTheCharacterStandsOnHearsOfItEveryGroundedFrame) {
+    GameObject* pad = box("Pad", "Ground", {-2, 0, -2}, {3, 0.02f, 2});
+    auto* counter = pad->addComponent<StandOnCounter>();
+    frames(30);
+    EXPECT_EQ(counter->calls, 30);  // every frame, not once per landing
+    tap();
+    for (int i = 0; i < 120 && player().position().x < 5; ++i) frames(1);
+    const int callsWhenLeft = counter->calls;
+    frames(30);
+    EXPECT_EQ(counter->calls, callsWhenLeft);
 }
 
 TEST_F(PlayerContacts, TheFinishWinsTheLevelAndStopsTheRun) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "player/player_fixture.h"
+#include "player/smooth_damp.h"
 
 namespace leaprun::test {
 namespace {
@@ -54,6 +55,27 @@ TEST_F(PlayerMovement, AfterATapItRunsAtMoveSpeedApproachedButNotReached) {
         EXPECT_FLOAT_EQ(e.factor, p.soundFootStepVolume);
     }
     EXPECT_GE(steps, 12);  // over the four seconds of running
+}
+
+TEST_F(PlayerMovement, TheFrameOfLandingStillSmoothsWithTheAirborneTime) {
+    PlayerController& p = player();
+    p.setPosition({0, 3, 0});
+    frames(1);
+    tap();
+    int landings = 0;
+    for (int i = 0; i < 120 && landings < 2; ++i) {
+        const bool wasGrounded = p.isGrounded;
+        const float vx = p.velocity.x;
+        float rateAir = p.velocityXSmoothing, rateRun = p.velocityXSmoothing;
+        const float air = SmoothDamp(vx, 5, rateAir, p.accelerationTimeAirborne, kFrame);
+        const float run = SmoothDamp(vx, 5, rateRun, p.accelerationTimeGroundedRun, kFrame);
+        frames(1);
+        if (!p.isGrounded) continue;
+        // The flag as the previous frame left it picks the time: airborne on the landing frame, run after.
+        EXPECT_FLOAT_EQ(p.velocity.x, wasGrounded ? run : air) << "frame " << i;
+        ++landings;
+    }
+    EXPECT_EQ(landings, 2);
 }
 
 TEST_F(PlayerMovement, ZeroFrameTimeChangesNeitherPositionNorSpeed) {
