@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <set>
 #include <span>
 
 #include "platform/core/log.h"
@@ -93,6 +94,7 @@ struct Renderer::Impl {
     GLuint instanceBuffer = 0, emptyVao = 0, effectVao = 0, effectBuffer = 0, uiVao = 0, uiBuffer = 0;
     GLuint shadowFramebuffer = 0, shadowDepth = 0, repeatSampler = 0;
     RenderStats* stats = nullptr;
+    std::set<GLenum> reportedErrors;
 
     // The plan of the frame, built on the CPU by prepare() and carried out by submit().
     std::vector<Prepared> solid, opaque, transparent, casters;
@@ -625,6 +627,11 @@ void Renderer::Impl::submit(const RenderFrame& frame, int width, int height) {
     uiPass(width, height);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    // A GL error means a driver refused something; say so once per kind rather than every frame.
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (!stats->glError) stats->glError = e;
+        if (reportedErrors.insert(e).second) Log::warning(str("renderer: GL error ", e, " while drawing"));
+    }
 }
 
 void Renderer::submit(const RenderFrame& frame, int width, int height) {

@@ -22,6 +22,7 @@ struct RenderStats {
     int instances = 0;   // world objects drawn (shadow pass not counted)
     int uiVertices = 0;
     int effectVertices = 0;
+    uint32_t glError = 0;  // the first GL error the frame raised; 0 when it drew cleanly
 };
 
 class Renderer {

@@ -140,6 +140,7 @@ TEST_F(SceneRender, ThreeHundredObjectsShareFewInstancedDraws) {
                                {0.4f, 0.4f, 0.4f}));
     f.light.shadows = true;
     draw(f);
+    EXPECT_EQ(renderer->stats().glError, 0u);
     EXPECT_EQ(renderer->stats().instances, 300);
     EXPECT_EQ(renderer->stats().drawCalls, 6);  // each mesh once in the shadow map and once on screen
 }
@@ -199,8 +200,28 @@ TEST_F(SceneRender, TheSameShadersRunOnGles3) {
         d.world = Mat4::trs({3, 0, 0}, Quat::identity(), Vec3::one());
         d.color = kRed;
         f.items = {d};
+        // Every pass runs: sky with a layer, effects and text as well.
+        f.sky.enabled = true;
+        f.sky.top = f.sky.bottom = Color::black();
+        f.sky.layers = {SkyLayer{0, Color::black(), 0.5f, 0, 0.2f, 1}};
+        BeamLine beam;
+        beam.points = {{-4, 4, 0}, {4, 4, 0}};
+        f.lines = {beam};
+        f.particles = {ParticleBatch{{Particle{{-3, -3, 0}, 1, Color::white(), 0}}, 0, false}};
+        UiDrawList ui;
+        UiTextRun text;
+        text.text = "关卡 12";
+        text.font = r->loadFont(std::vector<std::string>{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                         "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
+                                error);
+        ASSERT_NE(text.font, 0u) << error;
+        text.rect = {0, 0, 64, 16};
+        ui.text(text);
+        f.ui = &ui;
         t->bind();
         r->render(f, 64, 64);
+        EXPECT_EQ(r->stats().glError, 0u);
+        EXPECT_GT(r->stats().uiVertices, 0);
         Image image = t->read();
         Vec3 p = f.camera.worldToScreen({3, 0, 0}, 64, 64);
         EXPECT_GT(image.pixel(int(p.x), 63 - int(p.y)).r, 0.5f);
