@@ -210,7 +210,8 @@ headless only:
                                    <seconds> pointer-down|pointer-up|tap <x> <y>   (pixels, origin bottom left)
   --set 'PATH:Type.field=VALUE'  override a designer-set field after the scene loads (repeatable)
   --dump FILE                    the final state of every object, as JSON
-  --trace FILE --watch PATH      one JSON line per frame for the watched objects (--watch repeatable)
+  --trace FILE --watch PATH      one JSON line per frame: the watched objects (--watch repeatable)
+                                 and the host shell calls made in that frame
   --screenshot FILE --at-frame N render frame N offscreen to a PNG file
   --help                         this text
 
