@@ -1,0 +1,223 @@
+// The shipped content through the real `leaprun`: the start scene hands over to the Playground, and the
+// "AD Test" scene's buttons drive every operation of the ad manager against the desktop host shell.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct ShippedContent : ::testing::Test {
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("leaprun_start_" + std::to_string(getpid())) /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs leaprun headless on the shipped content with its preference store and output in the test's
+    // folder; returns the exit status, with stderr in `err`.
+    int leaprun(std::vector<std::string> args, std::string& err) {
+        args.insert(args.begin(), {"--headless", "--content", LEAPRUN_CONTENT_DIR, "--screen", "1280x720",
+                                   "--prefs", (dir / "prefs.db").string()});
+        const fs::path errFile = dir / "stderr.txt";
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen("/dev/null", "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(127);
+            std::vector<char*> argv{const_cast<char*>(LEAPRUN_EXECUTABLE)};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(LEAPRUN_EXECUTABLE, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        err = readFile(errFile);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::vector<Json> traceLines(const fs::path& path) {
+        std::vector<Json> out;
+        std::istringstream in(readFile(path));
+        for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
+        return out;
+    }
+};
+
+const Json* findObject(const Json& objects, const std::string& path) {
+    for (const Json& o : objects)
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+const Json* component(const Json& object, const std::string& type) {
+    for (const Json& c : object["components"])
+        if (c["type"] == type) return &c;
+    return nullptr;
+}
+
+// Host calls of a trace as "frame: call", failed ones with " failed".
+std::vector<std::string> hostCalls(const std::vector<Json>& trace) {
+    std::vector<std::string> out;
+    for (const Json& line : trace)
+        for (const Json& call : line.value("host", Json::array()))
+            out.push_back(call["call"].get<std::string>() + (call.contains("error") ? " failed" : ""));
+    return out;
+}
+
+TEST_F(ShippedContent, StartSceneBringsTheAdManagerAndGoesOnToThePlayground) {
+    struct Case {
+        const char* host;
+        int adType;                      // what the manager settled on
+        std::vector<std::string> calls;  // host calls of the run
+    };
+    const Case cases[] = {
+        {R"({"getGGtype": 1})", 3, {"getGGtype()", "showBanner()"}},  // the shipped build is outside China
+        {R"({"getGGtype": "unavailable"})", 0, {"getGGtype() failed"}},   // ads stay off; the game goes on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        writeFile(dir / "host.json", c.host);
+        std::string err;
+        ASSERT_EQ(leaprun({"--host", (dir / "host.json").string(), "--frames", "5", "--dump", (dir / "dump.json").string(),
+                           "--trace", (dir / "trace.jsonl").string(), "--watch", "StartSceneFlow", "--log",
+                           (dir / "log.txt").string()},
+                          err),
+                  0)
+            << err;
+        Json dump = Json::parse(readFile(dir / "dump.json"));
+        EXPECT_EQ(dump["scene"], "Playground");
+        for (const char* path : {"ADManager/Canvas_AD/Image", "ADManager/Canvas_AD/ADTest/native",
+                                 "ADManager/Canvas_AD/ADTest/nativeImg", "ADManager/Canvas_AD/ADTest/InsertTest",
+                                 "ADManager/Canvas_AD/ADTest/bannerTest", "ADManager/Canvas_AD/ADTest/videoTest",
+                                 "ADManager/Canvas_AD/ADTest/InsertVideo", "ADManager/Canvas_AD/ADTest/gameCenterDialog"})
+            EXPECT_NE(findObject(dump["objects"], path), nullptr) << path;
+        const Json* manager = findObject(dump["objects"], "ADManager");
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ((*component(*manager, "ADManager"))["fields"]["ggtype"], c.adType);
+        EXPECT_EQ((*findObject(dump["objects"], "ADManager/Canvas_AD/Image"))["active"], false);
+        const std::vector<Json> trace = traceLines(dir / "trace.jsonl");
+        ASSERT_EQ(trace.size(), 5u);
+        EXPECT_EQ(trace.front()["objects"].size(), 1u) << "the run begins in the start scene";
+        EXPECT_TRUE(trace.back()["objects"].empty()) << "which is gone by the fifth frame";
+        EXPECT_EQ(hostCalls(trace), c.calls);
+        EXPECT_NE(readFile(dir / "log.txt").find("start scene: going on to Playground"), std::string::npos);
+    }
+}
+
+// One press of an AD Test button, then a wait; what the host saw and the panel showed meanwhile.
+struct Press {
+    const char* button;
+    double waitAfter;
+    std::vector<std::string> events;  // "call ..." and "text ..." in order
+};
+
+TEST_F(ShippedContent, AdTestButtonsDriveEveryAdPathThroughTheHostShell) {
+    // Videos: the first completes, the second is closed early; the exit dialog is confirmed.
+    writeFile(dir / "host.json", R"({"getGGtype": 1, "delay": 0.2, "videos": ["complete", "close"], "exit": "confirm"})");
+    const std::vector<Press> presses = {
+        {"showBanner", 0.5, {"call showBanner()"}},
+        {"showInsert", 0.5, {"call showInsert()"}},
+        {"showInsertCloseSize", 0.7, {}},  // within the 1 s cooldown of ad type 3
+        {"showInsertDelay", 2.2, {"call showInsert()"}},
+        {"showInsertCloseSize", 0.5, {"call showInsertSzie(40)"}},
+        {"showFullScreenVideo", 0.5, {"call FullScreenVideo()"}},
+        {"showNative", 0.5, {"call showNative(40, 60, 300)"}},
+        {"hideNative", 0.5, {"call hideNative()"}},
+        {"showNativeImage", 0.5, {"call showNativeImage(40, 60, 300)", "text onRetrurnBtnStr: Install"}},
+        {"hideNativeImg", 0.5, {"call hideNativeImage()"}},
+        {"nativeImageBtnClicked", 0.5, {"call nativeImageBtnClicked()"}},
+        {"showVideoForIndex", 0.7,
+         {"call showVideo()", "call androidToast(\"Watch the full video for a reward\")", "text onVideoShow(7)",
+          "call androidToast(\"Reward for success\")", "text onVideoComplete(7)"}},
+        // The object-form callback stays set, so it hears this video too before the failure callback.
+        {"showVideoForReward", 0.7,
+         {"call showVideo()", "call androidToast(\"Watch the full video for a reward\")", "text onVideoShow(7)",
+          "call androidToast(\"No reward for not watching full video\")", "text showVideo: no reward"}},
+        {"enterVivoGameCenter", 0.5, {"call enterVivoGameCenter()", "text enterVivoGameCenterSucccess"}},
+        {"onEvent", 0.5, {"call onEvent(\"ad_test\")"}},
+        {"yizc", 0.5, {"call yszc()"}},
+        {"more", 0.5, {"call more()"}},
+        {"showslts", 0.5, {"call slts(12, \"Suitable for players aged 12 and over.\")"}},
+        {"reigstExitCb", 0.5, {"text exit callback registered"}},
+        {"exitGame", 0.5, {"call showInsert()", "call exitGame()", "text hostExitGame"}},
+        {"androidToast", 0.5, {"call androidToast(\"Toast from AD Test\")"}},
+        {"setTimeOut", 1.2, {"text setTimeOut: 1 s passed"}},
+        {"getGGType", 0.5, {"call getGGtype()", "text getGGType: 3"}},
+        {"logo", 0.5, {}},
+    };
+
+    // Where the buttons are: laid out from the canvas's bottom left, one canvas unit a pixel at 1280x720.
+    std::string err;
+    ASSERT_EQ(leaprun({"--scene", "AD Test", "--frames", "1", "--dump", (dir / "layout.json").string()}, err), 0) << err;
+    Json layout = Json::parse(readFile(dir / "layout.json"));
+    std::ostringstream script;
+    double t = 0.5;
+    for (const Press& p : presses) {
+        const Json* button = findObject(layout["objects"], std::string("Panel/Buttons/") + p.button);
+        ASSERT_NE(button, nullptr) << p.button;
+        const Json& rect = (*component(*button, "UiRect"))["fields"];
+        ASSERT_EQ(rect["anchorMin"], Json::array({0, 0})) << p.button;
+        ASSERT_EQ(rect["anchorMax"], Json::array({0, 0})) << p.button;
+        script << t << " tap " << rect["anchoredPosition"][0] << ' ' << rect["anchoredPosition"][1] << '\n';
+        t += p.waitAfter;
+    }
+    writeFile(dir / "taps.txt", script.str());
+
+    ASSERT_EQ(leaprun({"--scene", "AD Test", "--host", (dir / "host.json").string(), "--input",
+                       (dir / "taps.txt").string(), "--seconds", std::to_string(t), "--trace",
+                       (dir / "trace.jsonl").string(), "--watch", "Panel/LastCallback", "--dump",
+                       (dir / "dump.json").string(), "--log", (dir / "log.txt").string()},
+                      err),
+              0)
+        << err;
+
+    std::vector<std::string> expected = {"call getGGtype()", "call showBanner()", "text no callback yet"};
+    for (const Press& p : presses) expected.insert(expected.end(), p.events.begin(), p.events.end());
+    std::vector<std::string> seen;
+    std::string text;
+    Json notice;
+    for (const Json& line : traceLines(dir / "trace.jsonl")) {
+        for (const Json& call : line.value("host", Json::array())) {
+            seen.push_back("call " + call["call"].get<std::string>() + (call.contains("error") ? " failed" : ""));
+            if (call["method"] == "slts") notice = call["args"];
+        }
+        ASSERT_EQ(line["objects"].size(), 1u);
+        std::string now = (*component(line["objects"][0], "UiText"))["fields"]["text"];
+        if (now != text) seen.push_back("text " + now);
+        text = now;
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(notice, Json::parse(R"([12, "Suitable for players aged 12 and over."])")) << "ints and texts as they went";
+
+    const std::string log = readFile(dir / "log.txt");
+    EXPECT_NE(log.find("==插屏间隔未到=="), std::string::npos) << "the blocked interstitial says why";
+    EXPECT_NE(log.find("AD Test: onVideoClose(7)"), std::string::npos);
+    EXPECT_NE(log.find("host: showBanner()"), std::string::npos) << "the shell logs every call";
+    Json dump = Json::parse(readFile(dir / "dump.json"));
+    EXPECT_EQ(dump["scene"], "AD Test");
+    EXPECT_EQ((*findObject(dump["objects"], "ADManager/Canvas_AD/Image"))["active"], false);
+}
+
+}  // namespace
