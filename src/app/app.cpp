@@ -176,7 +176,10 @@ void App::writeTraceLine() {
     if (auto* shell = dynamic_cast<DesktopHostShell*>(host_.get())) {
         Json calls = Json::array();
         for (const DesktopHostShell::Record& r : shell->takeNewRecords()) {
-            Json call{{"call", describeHostCall(r.method, r.args)}};
+            // "call" reads as the log has it; "method" and "args" are for scripts that check them.
+            Json args = Json::array();
+            for (const HostArg& a : r.args) std::visit([&](const auto& v) { args.push_back(v); }, a);
+            Json call{{"call", describeHostCall(r.method, r.args)}, {"method", r.method}, {"args", std::move(args)}};
             if (!r.error.empty()) call["error"] = r.error;
             calls.push_back(std::move(call));
         }

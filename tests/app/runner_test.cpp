@@ -246,7 +246,7 @@ TEST_F(Runner, TraceWritesTheWatchedObjectsAndHostCallsEveryFrame) {
         EXPECT_NEAR(j["objects"][0]["position"][0].get<double>(), 1 + 2.0 * frame / 60, 1e-5);
         if (frame == 4) {
             ASSERT_TRUE(j.contains("host")) << line;
-            EXPECT_EQ(j["host"], Json::parse(R"j([{"call": "showBanner()"}])j"));
+            EXPECT_EQ(j["host"], Json::parse(R"j([{"call": "showBanner()", "method": "showBanner", "args": []}])j"));
         } else {
             EXPECT_FALSE(j.contains("host")) << "only frames with host calls list them: " << line;
         }
