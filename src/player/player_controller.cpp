@@ -1,11 +1,13 @@
 #include "player/player_controller.h"
 
 #include <cmath>
+#include <utility>
 
 #include "level/game_manager.h"
 #include "level/sound_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
+#include "platform/core/log.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/physics.h"
 #include "player/smooth_damp.h"
@@ -24,6 +26,7 @@ void PlayerController::messages(MessageTable<PlayerController>& m) {
 }
 
 void PlayerController::onStart() {
+    warnAboutTuning();
     Vec3 p = position();
     setPosition({p.x, p.y, 0});
     characterController = getComponent<CapsuleMover>();
@@ -184,7 +187,26 @@ void PlayerController::ledgeTests() {
 
 void PlayerController::FootStep() { SoundManager::PlaySfx(soundFootStep, soundFootStepVolume); }
 
-float PlayerController::jumpSpeed(float height) const { return std::sqrt(-2.0f * gravity * height); }
+float PlayerController::jumpSpeed(float height) const {
+    // A positive gravity or a negative height has no real take-off speed: no jump rather than NaN.
+    float squared = -2.0f * gravity * height;
+    return squared > 0 ? std::sqrt(squared) : 0.0f;
+}
+
+void PlayerController::warnAboutTuning() const {
+    const std::pair<const char*, float> values[] = {
+        {"moveSpeed", moveSpeed}, {"gravity", gravity}, {"jumpHeightMax", jumpHeightMax},
+        {"slidingTime", slidingTime}, {"slidingCapsultHeight", slidingCapsultHeight},
+        {"wallSlidingSpeed", wallSlidingSpeed}, {"wallStickTime", wallStickTime},
+        {"horizontalInput", horizontalInput}, {"jetForce", jetForce}};
+    for (const auto& [name, value] : values)
+        if (!std::isfinite(value)) Log::warning(str("PlayerController on ", gameObject()->path(), ": ", name, " is not a number"));
+    if (!(gravity < 0))
+        Log::warning(str("PlayerController on ", gameObject()->path(), ": gravity ", gravity,
+                         " is not negative, so the character cannot jump or fall"));
+    if (!getComponent<CapsuleMover>())
+        Log::warning(str("PlayerController on ", gameObject()->path(), ": no CapsuleMover, so the character cannot move"));
+}
 
 float PlayerController::deltaTime() const { return time().deltaTime; }
 

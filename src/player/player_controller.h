@@ -204,6 +204,7 @@ private:
     void LedgeReset();
 
     // helpers
+    void warnAboutTuning() const;  // template values the movement cannot work with, said once
     float deltaTime() const;
     Vec3 facingDirection() const { return horizontalInput > 0 ? Vec3::right() : Vec3::left(); }
     float capsuleHeight() const;

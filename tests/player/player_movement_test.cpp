@@ -155,3 +155,34 @@ TEST_F(PlayerMovement, AHeadReachingTheTopEdgeWhileRisingStopsRising) {
 
 }  // namespace
 }  // namespace leaprun::test
+
+namespace leaprun::test {
+namespace {
+
+class PlayerBadTuning : public PlayerFixture {};
+
+TEST_F(PlayerBadTuning, ValuesTheMovementCannotUseAreNamedAndNeverReachThePosition) {
+    PlayerController& p = player();
+    p.gravity = 35;  // upward
+    p.moveSpeed = std::nanf("");
+    frames(1);
+    EXPECT_TRUE(log.containsSubstring("gravity 35 is not negative"));
+    EXPECT_TRUE(log.containsSubstring("moveSpeed is not a number"));
+    tap();
+    p.Jump(-1);
+    frames(30);
+    EXPECT_TRUE(std::isfinite(p.velocity.y));
+    const Vec3 pos = p.position();
+    EXPECT_TRUE(std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z));
+}
+
+TEST_F(PlayerBadTuning, ACharacterWithoutMoverOrAnimatorIsSaidAndSkipped) {
+    GameObject* bare = world.createObject("Bare");
+    bare->addComponent<PlayerController>();
+    frames(30);
+    EXPECT_TRUE(log.containsSubstring("PlayerController on Bare: no CapsuleMover"));
+    EXPECT_EQ(bare->position(), Vec3(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace leaprun::test
