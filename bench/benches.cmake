@@ -6,4 +6,7 @@ leaprun_bench(ui_bench leaprun_ui)
 if(TARGET leaprun_game)
   leaprun_bench(player_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_camera
     leaprun_scene leaprun_prefs)
+  if(TARGET leaprun_sounds)
+    add_dependencies(player_bench leaprun_sounds)  # the Playground names the generated sounds
+  endif()
 endif()

@@ -93,6 +93,7 @@ struct BlockCase {
     float height;
     float tiltDegrees;
     bool vaulted;
+    float runSpeed = 5;  // the sprinter template runs at 6: fewer frames between the two tests
 };
 
 class PlayerLowBlock : public PlayerFixture, public ::testing::WithParamInterface<BlockCase> {};
@@ -101,8 +102,9 @@ TEST_P(PlayerLowBlock, IsVaultedOnlyWhenFlatTopAndLessThanTwoUnitsHigh) {
     const BlockCase c = GetParam();
     GameObject* block = box("Block", "Wall", {8, 0, -2}, {10, c.height, 2});
     if (c.tiltDegrees != 0) block->setRotation(Quat::euler(0, 0, c.tiltDegrees));
-    settleAndPlay();
     PlayerController& p = player();
+    p.moveSpeed = c.runSpeed;
+    settleAndPlay();
     bool climbed = false, hungLow = false;
     float firstHangY = 0;
     for (int i = 0; i < 240 && !p.isDead && !climbed; ++i) {
@@ -121,7 +123,7 @@ TEST_P(PlayerLowBlock, IsVaultedOnlyWhenFlatTopAndLessThanTwoUnitsHigh) {
     EXPECT_EQ(p.isDead, !c.vaulted);
     if (c.vaulted) {
         EXPECT_NEAR(firstHangY, c.height - 1.3f, 1e-3f);
-        frames(30);
+        frames(10);
         EXPECT_FALSE(p.isDead);
         EXPECT_TRUE(p.isGrounded);
         EXPECT_NEAR(p.position().y, c.height, 0.1f);
@@ -134,7 +136,9 @@ TEST_P(PlayerLowBlock, IsVaultedOnlyWhenFlatTopAndLessThanTwoUnitsHigh) {
 INSTANTIATE_TEST_SUITE_P(Heights, PlayerLowBlock,
                          ::testing::Values(BlockCase{"one", 1.0f, 0, true}, BlockCase{"just below two", 1.99f, 0, true},
                                            BlockCase{"two", 2.0f, 0, false},
-                                           BlockCase{"slanted top", 1.0f, 10, false}),
+                                           BlockCase{"slanted top", 1.0f, 10, false},
+                                           BlockCase{"one at a sprint", 1.0f, 0, true, 6},
+                                           BlockCase{"one at a dash", 1.0f, 0, true, 12}),
                          [](const auto& param) {
                              std::string n = param.param.what;
                              for (char& ch : n)
