@@ -6,6 +6,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/ui_rect.h"
 
 namespace leaprun {
 namespace {
@@ -34,6 +35,7 @@ TEST(ADManagerContent, TemplateStartsWithoutErrors) {
     EXPECT_TRUE(ad->logoimg && ad->native && ad->nativeImg && ad->insertobj && ad->banerobj && ad->videoobj &&
                 ad->fullScreenVideo && ad->entergameCenter);
     EXPECT_TRUE(ad->logoimg->activeSelf());
+    EXPECT_EQ(ad->banerobj->getComponent<UiRect>()->anchoredPosition, Vec2(0, 50));  // on the bottom edge
     for (const LogLine& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
     EXPECT_EQ(host.methods(), (std::vector<std::string>{"showBanner"}));
 }
