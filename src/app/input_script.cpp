@@ -96,7 +96,7 @@ void InputScript::poll(World&, Input& input) {
     for (const InputEvent& up : releases_) input.apply(up);
     releases_.clear();
     // The allowance absorbs rounding in frames × frame time, so an event at 1 s lands on frame 60 at 1/60.
-    const double elapsed = static_cast<double>(++frame_) * frameTime_ + 1e-9;
+    const double elapsed = static_cast<double>(framesPolled_++) * frameTime_ + 1e-9;
     for (; next_ < events_.size() && events_[next_].seconds <= elapsed; ++next_) {
         const Event& e = events_[next_];
         input.apply(e.event);

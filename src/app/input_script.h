@@ -3,9 +3,8 @@
 //   0.5 key-down Space      1.0 key-up Space
 //   2.0 pointer-down 640 360   2.1 pointer-up 640 360   (pixels, origin bottom left)
 //   3.0 tap 100 80          (down, then up one frame later)
-// Blank lines and "#" comments are allowed. An event is fed in the first frame whose time reaches its
-// time: frame n (from 1) runs at n × the fixed frame time, the game time behaviours read in that frame,
-// so a script plays the same on every run.
+// Blank lines and "#" comments are allowed. An event is fed in the first frame that starts at or after
+// its time, counted as frames run × the fixed frame time, so a script plays the same on every run.
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +37,7 @@ private:
     std::vector<Event> events_;  // in time order
     size_t next_ = 0;
     double frameTime_;
-    uint64_t frame_ = 0;  // the frame being polled, from 1
+    uint64_t framesPolled_ = 0;
     std::vector<InputEvent> releases_;  // taps to release this frame
 };
 

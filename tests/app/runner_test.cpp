@@ -229,7 +229,7 @@ TEST_F(Runner, DumpHoldsTheFinalStateWithOverridesAndIsReproducible) {
 }
 
 TEST_F(Runner, TraceWritesTheWatchedObjectsAndHostCallsEveryFrame) {
-    writeFile(dir / "input.txt", "0.05 key-down B\n");  // frame 3 asks for a banner
+    writeFile(dir / "input.txt", "0.05 key-down B\n");  // frame 4 asks for a banner
     RunResult r = fixture(headless({"--scene", "Keys", "--frames", "5", "--trace", (dir / "trace.jsonl").string(),
                                     "--watch", "Counter", "--watch", "No/Such/Object", "--input",
                                     (dir / "input.txt").string()}));
@@ -244,7 +244,7 @@ TEST_F(Runner, TraceWritesTheWatchedObjectsAndHostCallsEveryFrame) {
         ASSERT_EQ(j["objects"].size(), 1u) << "a missing path is skipped";
         EXPECT_EQ(j["objects"][0]["path"], "Counter");
         EXPECT_NEAR(j["objects"][0]["position"][0].get<double>(), 1 + 2.0 * frame / 60, 1e-5);
-        if (frame == 3) {
+        if (frame == 4) {
             ASSERT_TRUE(j.contains("host")) << line;
             EXPECT_EQ(j["host"], Json::parse(R"j([{"call": "showBanner()", "method": "showBanner", "args": []}])j"));
         } else {
@@ -322,10 +322,9 @@ TEST_F(Runner, InputScriptLandsEachEventOnItsFrame) {
         const char* dt;
         std::vector<int> pressFrames, pointerFrames;
     };
-    // An event lands on the first frame whose time reaches its time: frame n runs at n × dt. At 0.3 s a
-    // frame, the press at 0 and its release at 0.1 share frame 1 and still count as a press.
-    for (const DtCase& c : {DtCase{"0.016666666666666666", {1, 30, 72}, {60, 61}}, DtCase{"0.1", {1, 5, 12}, {10, 11}},
-                            DtCase{"0.3", {1, 2, 4}, {4, 5}}}) {
+    // An event lands on the first frame that starts at or after its time: frame n starts at (n - 1) × dt.
+    for (const DtCase& c : {DtCase{"0.016666666666666666", {1, 31, 73}, {61, 62}}, DtCase{"0.1", {1, 6, 13}, {11, 12}},
+                            DtCase{"0.3", {1, 3, 5}, {5, 6}}}) {
         SCOPED_TRACE(c.dt);
         RunResult r = fixture(headless({"--scene", "Keys", "--seconds", "2", "--dt", c.dt, "--input",
                                         (dir / "input.txt").string(), "--dump", (dir / "dump.json").string()}));
