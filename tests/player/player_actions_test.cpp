@@ -168,6 +168,23 @@ TEST_F(PlayerActions, TheFirstSlidesPendingEndCutsASecondSlideShort) {
     EXPECT_LT(frames_, 50);  // ended by the first slide's end, well before its own second
 }
 
+TEST_F(PlayerActions, ASlideRunningWhenTheJetpackStartsOutlastsItsDelayedEnd) {
+    settleAndPlay();
+    frames(30);
+    PlayerController& p = player();
+    p.SlideOn();
+    p.ActiveJetpack(true);
+    frames(90);  // past slidingTime: the delayed end was refused during the flight
+    EXPECT_TRUE(p.isSliding);
+    p.ActiveJetpack(false);
+    frames(30);
+    EXPECT_TRUE(p.isSliding);
+    EXPECT_FLOAT_EQ(mover().height, p.slidingCapsultHeight);
+    p.Jump(-1);  // a ground jump ends it
+    EXPECT_FALSE(p.isSliding);
+    EXPECT_FLOAT_EQ(mover().height, 1.8f);
+}
+
 TEST_F(PlayerActions, TheJetpackThrustsWhileInputIsHeldAndMutesWhenReleased) {
     settleAndPlay();
     PlayerController& p = player();

@@ -78,6 +78,21 @@ TEST_F(PlayerMovement, TheFrameOfLandingStillSmoothsWithTheAirborneTime) {
     EXPECT_EQ(landings, 2);
 }
 
+TEST_F(PlayerMovement, OnlyARiseAboveATenthSkipsTheGroundTest) {
+    struct Case {
+        float rise;
+        bool grounded;
+    };
+    frames(10);
+    PlayerController& p = player();
+    for (Case c : {Case{0.1f, true}, Case{0.11f, false}}) {
+        p.velocity.y = c.rise;
+        frames(1);
+        EXPECT_EQ(p.isGrounded, c.grounded) << c.rise;
+        frames(30);  // back at rest
+    }
+}
+
 TEST_F(PlayerMovement, ZeroFrameTimeChangesNeitherPositionNorSpeed) {
     settleAndPlay();
     frames(30);
