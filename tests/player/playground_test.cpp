@@ -54,10 +54,15 @@ protected:
     PlaygroundRun() : PlayerFixture("") {}
 };
 
-TEST_F(PlaygroundRun, TheScriptedRunUsesEveryAbilityAndReachesTheFinish) {
+// The same run with every event moved by a whole number of frames, so that it does not hinge on a
+// frame-exact rule for when scripted events land.
+class PlaygroundScriptedRun : public PlaygroundRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlaygroundScriptedRun, UsesEveryAbilityAndReachesTheFinish) {
     world.loadSceneNow("Playground");
     const int coins = GlobalValue::SavedCoins(), lives = GlobalValue::SavedLive();
     auto script = readScript(std::string(LEAPRUN_TEST_DIR) + "/player/fixtures/playground_run.txt");
+    for (ScriptedEvent& e : script) e.time += GetParam() / 60.0;
     size_t next = 0;
     bool slid = false, wallSlid = false, highClimb = false, lowClimb = false, flew = false, turned = false;
     int frame = 0;
@@ -84,6 +89,8 @@ TEST_F(PlaygroundRun, TheScriptedRunUsesEveryAbilityAndReachesTheFinish) {
     EXPECT_NEAR(manager().checkPoint.x, 96.5f, 1e-3f);
     EXPECT_FLOAT_EQ(manager().checkPoint.y, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FramesLate, PlaygroundScriptedRun, ::testing::Values(-2, -1, 0, 1, 2, 3));
 
 TEST_F(PlaygroundRun, ItOpensWithTwentyUnitsOfFlatRun) {
     world.loadSceneNow("Playground");
