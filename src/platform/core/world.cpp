@@ -446,9 +446,11 @@ void World::runDeferredDestruction() {
         }
     }
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-        std::vector<Component*> comps;
+        std::vector<Ref<Component>> comps;
         comps.swap(pendingComponentDestroy_);
-        for (Component* c : comps) {
+        for (Ref<Component>& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
             GameObject* o = c->gameObject_;
             if (o->destroying_) continue;  // goes with its object
             deactivateComponent(c);
@@ -462,8 +464,8 @@ void World::runDeferredDestruction() {
             drop(lateList_);
             std::erase_if(o->components_, [&](const std::unique_ptr<Component>& x) { return x.get() == c; });
         }
-        std::vector<Ref<GameObject>> objects(pendingDestroy_.begin(), pendingDestroy_.end());
-        pendingDestroy_.clear();
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(pendingDestroy_);
         for (Ref<GameObject>& r : objects)
             if (GameObject* o = r.get()) destroyNow(o);
     }

@@ -232,8 +232,9 @@ private:
 
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> prototypes_;
-    std::vector<GameObject*> pendingDestroy_;
-    std::vector<Component*> pendingComponentDestroy_;
+    // Handles, not pointers: a scene switch may free a pending object before the end of the frame.
+    std::vector<Ref<GameObject>> pendingDestroy_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
     struct TimedDestroy {
         Ref<GameObject> object;
         double due;

@@ -185,6 +185,19 @@ TEST_F(Fixture, MalformedFilesGiveLocatedErrorsAndLeaveNothing) {
     EXPECT_TRUE(world.roots().empty());
 }
 
+// A scene switch frees objects whose destruction was requested earlier in the frame; the end of the
+// frame must not reach them again.
+TEST_F(Fixture, SwitchingScenesWithDestructionsPendingFreesEachObjectOnce) {
+    world.loadSceneNow("First");
+    world.destroy(world.findPath("Holder"));
+    auto* coin = world.findPath("Coin 1")->getComponent<Probe>();
+    world.destroy(coin);
+    world.loadSceneNow("Second");
+    world.frame(0);
+    EXPECT_EQ(world.findPath("Holder"), nullptr);
+    EXPECT_NE(world.findPath("Only"), nullptr);
+}
+
 TEST_F(Fixture, FailedSceneLoadKeepsTheOldScene) {
     world.loadSceneNow("First");
     LogCapture log;
