@@ -61,8 +61,8 @@ namespace {
 // Resolves references at once against the live world.
 class LiveReader final : public FieldReader {
 public:
-    LiveReader(World& world, std::string spec) : world_(world), spec_(std::move(spec)) {}
-    [[noreturn]] void fail(const std::string& message) override { throw ContentError(spec_ + ": " + message); }
+    LiveReader(World& world, std::string assignment) : world_(world), assignment_(std::move(assignment)) {}
+    [[noreturn]] void fail(const std::string& message) override { throw ContentError(assignment_ + ": " + message); }
     void deferReference(std::string path, std::function<std::string(GameObject*)> resolve) override {
         GameObject* o = world_.findPath(path, true);
         if (!o) fail("no object at \"" + path + "\"");
@@ -80,20 +80,20 @@ public:
 
 private:
     World& world_;
-    std::string spec_;
+    std::string assignment_;
 };
 
 }  // namespace
 
-std::string applyFieldOverride(World& world, const std::string& spec) {
-    size_t eq = spec.find('=');
-    if (eq == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + spec + "\"";
-    std::string target = spec.substr(0, eq), value = spec.substr(eq + 1);
+std::string applyFieldOverride(World& world, const std::string& assignment) {
+    size_t eq = assignment.find('=');
+    if (eq == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + assignment + "\"";
+    std::string target = assignment.substr(0, eq), value = assignment.substr(eq + 1);
     size_t colon = target.rfind(':');
-    if (colon == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + spec + "\"";
+    if (colon == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + assignment + "\"";
     std::string path = target.substr(0, colon), typeField = target.substr(colon + 1);
     size_t dot = typeField.find('.');
-    if (dot == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + spec + "\"";
+    if (dot == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + assignment + "\"";
     std::string typeName = typeField.substr(0, dot), fieldName = typeField.substr(dot + 1);
     GameObject* o = world.findPath(path, true);
     if (!o) return "unknown object path \"" + path + "\"";
@@ -117,7 +117,7 @@ std::string applyFieldOverride(World& world, const std::string& spec) {
     if (field->runtime) return typeName + "." + fieldName + " is set by the game, not by content";
     Json j = Json::parse(value, nullptr, false);
     if (j.is_discarded()) j = value;
-    LiveReader reader(world, spec);
+    LiveReader reader(world, assignment);
     try {
         field->ops->load(field->at(type->self(c)), j, reader);
     } catch (const ContentError& e) {

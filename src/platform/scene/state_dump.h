@@ -18,6 +18,6 @@ Json dumpObjects(const World& world, const std::vector<std::string>& paths);
 
 // Applies "PATH:Type.field=VALUE" (VALUE is JSON; anything else is taken as a string). Returns an error
 // naming the unknown path, type or field, or empty on success.
-std::string applyFieldOverride(World& world, const std::string& spec);
+std::string applyFieldOverride(World& world, const std::string& assignment);
 
 }  // namespace leaprun
