@@ -28,13 +28,19 @@ if(TARGET leaprun_scene)
       target_link_libraries(leaprun_app PUBLIC leaprun_camera)
       target_compile_definitions(leaprun_app PRIVATE LEAPRUN_HAS_CAMERA=1)
     endif()
+    # Frames are built from the scene's drawing components, moved objects drawn between physics steps.
+    if(TARGET leaprun_world_render AND TARGET leaprun_physics)
+      target_link_libraries(leaprun_app PUBLIC leaprun_world_render leaprun_physics)
+      target_compile_definitions(leaprun_app PRIVATE LEAPRUN_HAS_WORLD_RENDER=1)
+    endif()
   endif()
 
   # Every engine module and the game, whole, so that all component types are registered. The JNI bridge
   # is left out: it is the Android host's and would tie the desktop build to a Java VM.
   set(LEAPRUN_APP_LIBRARIES leaprun_app)
   foreach(_lib leaprun_core leaprun_prefs leaprun_scene leaprun_audio leaprun_bridge leaprun_physics
-               leaprun_camera leaprun_animation leaprun_ui leaprun_input leaprun_window leaprun_render)
+               leaprun_camera leaprun_animation leaprun_ui leaprun_input leaprun_window leaprun_render
+               leaprun_world_render)
     if(TARGET ${_lib})
       list(APPEND LEAPRUN_APP_LIBRARIES ${_lib})
     endif()

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include "platform/core/log.h"
@@ -22,12 +24,25 @@
 #endif
 #if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
 #include <chrono>
+#include <fstream>
+#include <unistd.h>
 
 #include "app/loaded_libraries.h"
 #include "app/window_input.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/renderer.h"
+#include "platform/window/virtual_devices.h"
 #include "platform/window/window.h"
+#endif
+#if LEAPRUN_HAS_WORLD_RENDER
+#include "platform/physics/physics_system.h"
+#include "platform/world_render/step_poses.h"
+#include "platform/world_render/world_renderer.h"
+#endif
+// The host shell's overlay is drawn (and pressed) wherever the game is drawn.
+#define LEAPRUN_HAS_HOST_OVERLAY (LEAPRUN_HAS_BRIDGE && LEAPRUN_HAS_WORLD_RENDER)
+#if LEAPRUN_HAS_HOST_OVERLAY
+#include "app/host_overlay.h"
 #endif
 
 #ifndef LEAPRUN_CONTENT_DIR
@@ -144,8 +159,9 @@ int App::openOutputs() {
     }
     if (!options_.screenshotFile.empty()) {
         std::string error;
-        capture_ = createFrameCapture(options_.screenWidth, options_.screenHeight, error);
+        capture_ = createFrameCapture(options_.screenWidth, options_.screenHeight, error, gameFrameBuilder());
         if (!capture_) return fail(kExitBadArguments, "--screenshot: " + error);
+        attachRendering();
     }
     // Opened before the run so that a path that cannot be written fails at once, not after it.
     if (!options_.dumpFile.empty()) {
@@ -208,13 +224,55 @@ int App::runFrames() {
         trace_.flush();
         if (!trace_) return fail(kExitFailed, "--trace: writing " + options_.traceFile + " failed");
     }
+    if (int status = writeDump(); status != kExitRan) return status;
+    Log::info(str("ran ", frames, " frames of ", options_.frameTime, " s on scene ", world_->activeSceneName()));
+    return kExitRan;
+}
+
+int App::writeDump() {
     if (dump_.is_open()) {
         dump_ << dumpWorld(*world_).dump(2) << '\n';
         dump_.flush();
         if (!dump_) return fail(kExitFailed, "--dump: writing " + options_.dumpFile + " failed");
     }
-    Log::info(str("ran ", frames, " frames of ", options_.frameTime, " s on scene ", world_->activeSceneName()));
     return kExitRan;
+}
+
+void App::attachRendering() {
+#if LEAPRUN_HAS_WORLD_RENDER
+    world_->systemOf<PhysicsSystem>();  // first, so that the pose recorder sees each step's result
+    world_->systemOf<StepPoses>();
+#endif
+}
+
+RenderFrameBuilder App::gameFrameBuilder() {
+    RenderFrameBuilder scene = defaultRenderFrameBuilder();
+#if LEAPRUN_HAS_HOST_OVERLAY
+    auto* shell = dynamic_cast<DesktopHostShell*>(host_.get());
+    if (!shell || !scene) return scene;
+    struct Overlay {
+        HostOverlay overlay;
+        UiDrawList ui;
+        Renderer* renderer = nullptr;
+        FontId font = 0;
+    };
+    auto state = std::make_shared<Overlay>(Overlay{HostOverlay(*shell), {}, nullptr, 0});
+    return [scene, state](const World& world, Renderer& renderer, int width, int height, RenderFrame& frame) {
+        scene(world, renderer, width, height, frame);
+        if (state->renderer != &renderer) {
+            state->renderer = &renderer;
+            std::string error;
+            state->font = renderer.loadFont(WorldRenderer::fallbackFonts(), error);
+            if (!state->font) Log::error("host overlay: " + error);
+        }
+        // The game's UI list is the world renderer's own; the overlay goes on top of a copy.
+        state->ui = frame.ui ? *frame.ui : UiDrawList{};
+        state->overlay.draw(state->ui, state->font, width, height);
+        frame.ui = &state->ui;
+    };
+#else
+    return scene;
+#endif
 }
 
 int App::runHeadless() {
@@ -225,6 +283,28 @@ int App::runHeadless() {
 }
 
 #if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
+
+namespace {
+
+// Seconds since this process started, from the kernel's record of its start.
+double secondsSinceLaunch() {
+    std::ifstream stat("/proc/self/stat"), uptime("/proc/uptime");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    double up = 0;
+    uptime >> up;
+    // Field 22 (start time in clock ticks since boot) counts from after the command name's ')'.
+    size_t close = text.rfind(')');
+    if (close == std::string::npos || !(up > 0)) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long ticks = 0;
+    if (!(fields >> ticks)) return -1;
+    return up - static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
 
 int App::runWindowed() {
     WindowSettings settings;
@@ -238,33 +318,80 @@ int App::runWindowed() {
     std::unique_ptr<Renderer> renderer = Renderer::create(dialect, error);
     if (!renderer) return fail(kExitFailed, "rendering: " + error);
 
-    if (int status = prepare(); status != kExitRan) return status;
-    world_->setFixedFrameTime(0);  // real time
-    world_->setScreenSize({static_cast<float>(window->drawableWidth()), static_cast<float>(window->drawableHeight())});
 #if LEAPRUN_HAS_AUDIO
+    // Before the scenes, so that nothing they start plays into the silent stand-in.
     AudioSystem::of(*world_).setBackend(AudioSystem::open(AudioBackendChoice::Auto));
+#endif
+    if (int status = prepare(); status != kExitRan) return status;
+    if (int status = openOutputs(); status != kExitRan) return status;
+    attachRendering();
+    // A scripted play runs fixed frames, so that it plays the same every time; a person's runs on real time.
+    const bool scripted = options_.scriptedWindow();
+    const float dt = static_cast<float>(options_.frameTime);
+    const uint64_t frames = options_.frames || options_.seconds ? options_.frameCount() : 0;  // 0: until closed
+    world_->setFixedFrameTime(scripted ? dt : 0);
+    world_->setScreenSize({static_cast<float>(window->drawableWidth()), static_cast<float>(window->drawableHeight())});
+    std::unique_ptr<VirtualDevices> devices;
+    if (input_) {
+        devices = VirtualDevices::create(*window, error);
+        if (!devices) return fail(kExitFailed, "--input: " + error);
+    }
+#if LEAPRUN_HAS_HOST_OVERLAY
+    std::optional<HostOverlay> overlay;
+    if (auto* shell = dynamic_cast<DesktopHostShell*>(host_.get())) overlay.emplace(*shell);
 #endif
     WindowInput input;
     world_->setInputSource(&input);
-    const RenderFrameBuilder build = defaultRenderFrameBuilder();
+    const RenderFrameBuilder build = gameFrameBuilder();
     std::vector<WindowEvent> events;
+    // The script's events are sent as the window's own, in the first frame that starts at or after them.
+    size_t nextEvent = 0;
+    std::vector<Vec2> tapReleases;
+    auto sendScript = [&](uint64_t frame) {
+        for (Vec2 at : tapReleases) devices->mouseButton(at, false, error);
+        tapReleases.clear();
+        const double elapsed = static_cast<double>(frame) * dt + 1e-9;
+        for (; nextEvent < input_->events().size() && input_->events()[nextEvent].seconds <= elapsed; ++nextEvent) {
+            const InputScript::Event& e = input_->events()[nextEvent];
+            const bool down = e.event.kind == InputEvent::Kind::KeyDown || e.event.kind == InputEvent::Kind::PointerDown;
+            bool sent = true;
+            if (e.button != ControllerButton::Unknown) sent = devices->controllerButton(e.button, down, error);
+            else if (e.event.kind == InputEvent::Kind::KeyDown || e.event.kind == InputEvent::Kind::KeyUp)
+                sent = devices->key(e.event.key, down, error);
+            else sent = devices->mouseButton(e.event.position, down, error);
+            if (!sent) Log::warning("--input: " + error);
+            if (e.tap) tapReleases.push_back(e.event.position);
+        }
+    };
+    std::string drawnScene;
     auto last = std::chrono::steady_clock::now();
-    while (!input.quitRequested()) {
+    uint64_t frame = 0;
+    for (; !input.quitRequested() && (frames == 0 || frame < frames); ++frame) {
+        if (devices) sendScript(frame);
         events.clear();
         window->pumpEvents(events);
+        const int width = window->drawableWidth(), height = window->drawableHeight();
+#if LEAPRUN_HAS_HOST_OVERLAY
+        if (overlay) overlay->filter(events, width, height);
+#endif
         input.take(events);
         auto now = std::chrono::steady_clock::now();
         world_->frame(std::chrono::duration<float>(now - last).count());  // the world clamps long frames
         last = now;
-        const int width = window->drawableWidth(), height = window->drawableHeight();
-        RenderFrame frame;
-        frame.alpha = world_->time().physicsAlpha;
-        build(*world_, *renderer, width, height, frame);
-        renderer->render(frame, width, height);
+        if (!world_->lastLoadError().empty()) return fail(kExitContentError, world_->lastLoadError());
+        RenderFrame drawn;
+        drawn.alpha = world_->time().physicsAlpha;
+        build(*world_, *renderer, width, height, drawn);
+        renderer->render(drawn, width, height);
         window->swapBuffers();
+        if (drawnScene != world_->activeSceneName()) {
+            drawnScene = world_->activeSceneName();
+            Log::info(str("first frame of scene ", drawnScene, " drawn ", secondsSinceLaunch(), " s after launch"));
+        }
     }
     world_->setInputSource(nullptr);
-    Log::info(str("played ", world_->time().frameCount, " frames on scene ", world_->activeSceneName()));
+    if (int status = writeDump(); status != kExitRan) return status;
+    Log::info(str("played ", frame, " frames on scene ", world_->activeSceneName()));
     // Objects may still reach the GL context and audio device while they are destroyed.
     world_.reset();
     renderer.reset();

@@ -46,7 +46,12 @@ private:
     int openOutputs();
     int applyOverrides();
     int runFrames();
+    int writeDump();
     void writeTraceLine();
+    // The builder of the game's frames: the world as drawn, with the host shell's overlay over its UI.
+    RenderFrameBuilder gameFrameBuilder();
+    // Objects moved in physics steps are drawn between their last two steps.
+    void attachRendering();
     int fail(int status, const std::string& message);
 
     RunOptions options_;

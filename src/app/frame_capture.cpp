@@ -10,6 +10,9 @@
 #if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW && LEAPRUN_HAS_CAMERA
 #include "platform/camera/camera.h"
 #endif
+#if LEAPRUN_HAS_WORLD_RENDER
+#include "platform/world_render/world_renderer.h"
+#endif
 
 namespace leaprun {
 
@@ -19,7 +22,7 @@ namespace {
 
 // The view of the main camera with its background colour, else a camera at z = -10 looking along +z
 // over the play plane.
-void defaultFrame(const World& world, Renderer&, int width, int height, RenderFrame& frame) {
+[[maybe_unused]] void defaultFrame(const World& world, Renderer&, int width, int height, RenderFrame& frame) {
 #if LEAPRUN_HAS_CAMERA
     if (const Camera* main = Camera::main(world)) {
         frame.camera.view = main->viewMatrix();
@@ -65,7 +68,13 @@ private:
 
 }  // namespace
 
-RenderFrameBuilder defaultRenderFrameBuilder() { return defaultFrame; }
+RenderFrameBuilder defaultRenderFrameBuilder() {
+#if LEAPRUN_HAS_WORLD_RENDER
+    return WorldRenderer::frameBuilder();
+#else
+    return defaultFrame;
+#endif
+}
 
 std::unique_ptr<FrameCapture> createFrameCapture(int width, int height, std::string& error, RenderFrameBuilder builder) {
     WindowSettings settings;
@@ -81,7 +90,7 @@ std::unique_ptr<FrameCapture> createFrameCapture(int width, int height, std::str
     std::unique_ptr<OffscreenTarget> target = OffscreenTarget::create(width, height, error);
     if (!target) return nullptr;
     return std::make_unique<OffscreenCapture>(std::move(window), std::move(renderer), std::move(target),
-                                              builder ? std::move(builder) : RenderFrameBuilder(defaultFrame));
+                                              builder ? std::move(builder) : defaultRenderFrameBuilder());
 }
 
 #else

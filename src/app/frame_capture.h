@@ -12,12 +12,12 @@ namespace leaprun {
 struct RenderFrame;
 class Renderer;
 
-// Fills the frame the renderer draws from the world's objects. Until the scene's drawing components
-// have an adapter, the default draws the sky and clear colour only.
+// Fills the frame the renderer draws from the world's objects.
 using RenderFrameBuilder = std::function<void(const World& world, Renderer& renderer, int width, int height,
                                               RenderFrame& frame)>;
 
-// The main camera's view and the sky; the builder the window and the capture use.
+// The world renderer's frames (the main camera's view of the scene's drawing components and its UI);
+// builds without it draw the main camera's background colour only.
 RenderFrameBuilder defaultRenderFrameBuilder();
 
 class FrameCapture {

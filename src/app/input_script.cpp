@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/window_input.h"
 #include "platform/core/field.h"
 
 namespace leaprun {
@@ -65,6 +66,14 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             }
             e.event.kind = kind == "key-down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
             e.event.key = *key;
+        } else if (kind == "button-down" || kind == "button-up") {
+            if (w.size() != 3) return fail(kind + " takes one controller button name");
+            e.button = controllerButtonFromName(w[2]);
+            if (e.button == ControllerButton::Unknown)
+                return fail("unknown controller button \"" + w[2] + "\" (A, B, X, Y, Back, Guide, Start, LeftStick, "
+                            "RightStick, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight)");
+            e.event.kind = kind == "button-down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            e.event.key = controllerKey(e.button);
         } else if (kind == "pointer-down" || kind == "pointer-up" || kind == "tap") {
             double x = 0, y = 0;
             if (w.size() != 4 || !readNumber(w[2], x) || !readNumber(w[3], y))
@@ -73,7 +82,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             e.event.position = {static_cast<float>(x), static_cast<float>(y)};
             e.tap = kind == "tap";
         } else {
-            return fail("unknown event \"" + kind + "\" (expected key-down, key-up, pointer-down, pointer-up or tap)");
+            return fail("unknown event \"" + kind + "\" (expected key-down, key-up, button-down, button-up, pointer-down, pointer-up or tap)");
         }
         events.push_back(e);
     }

@@ -3,6 +3,7 @@
 //   0.5 key-down Space      1.0 key-up Space
 //   2.0 pointer-down 640 360   2.1 pointer-up 640 360   (pixels, origin bottom left)
 //   3.0 tap 100 80          (down, then up one frame later)
+//   4.0 button-down A       4.1 button-up A   (a game controller's button, read as the key it stands for)
 // Blank lines and "#" comments are allowed. An event is fed in the first frame that starts at or after
 // its time, counted as frames run × the fixed frame time, so a script plays the same on every run.
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/window/window_event.h"
 
 namespace leaprun {
 
@@ -19,6 +21,7 @@ public:
         double seconds = 0;
         InputEvent event;
         bool tap = false;  // a pointer press released in the next frame
+        ControllerButton button = ControllerButton::Unknown;  // a controller's button; `event` holds its key
     };
 
     // Returns nothing, with "FILE:LINE: problem", for a line that is not an event.

@@ -37,9 +37,10 @@ bool parseScreen(const std::string& text, int& width, int& height) {
     return true;
 }
 
-// Flags that make sense only for a headless run.
-const char* const kHeadlessOnly[] = {"--frames", "--seconds", "--dt", "--input", "--set", "--dump",
-                                     "--trace", "--watch", "--screenshot", "--at-frame"};
+// Flags that make sense only for a headless run. A window takes --frames, --seconds, --dt, --input and
+// --dump too: a scripted play of the windowed game, in fixed frames, with its input sent through the
+// window's own event queue.
+const char* const kHeadlessOnly[] = {"--set", "--trace", "--watch", "--screenshot", "--at-frame"};
 
 }  // namespace
 
@@ -94,6 +95,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
              if (s <= 0 || s > RunOptions::kMaxFrameTime)
                  return "the frame time must be above 0 and at most 1/3 s, got " + v;
              o.frameTime = s;
+             o.frameTimeGiven = true;
              return {};
          }},
         {"--screen", [&](const std::string& v) -> std::string {
@@ -202,14 +204,16 @@ std::string runUsage() {
   --host FILE                    settings of the desktop host shell (ad type, language, video outcome)
   --prefs FILE                   the preference store to use
   --log FILE                     write the engine log to FILE
-headless only:
-  --frames N | --seconds S       how long to run (default 5 s)
-  --dt SECONDS                   fixed frame time, above 0 and at most 1/3 (default 1/60)
-  --input FILE                   scripted input, one event a line:
+  --frames N | --seconds S       how long to run (headless default 5 s; a window closes after it)
+  --dt SECONDS                   fixed frame time, above 0 and at most 1/3 (default 1/60; a window given
+                                 this, --input or a length plays fixed frames instead of real time)
+  --input FILE                   scripted input, one event a line (in a window: sent as its events):
                                    <seconds> key-down|key-up <Key>
+                                   <seconds> button-down|button-up <Button>   (a game controller's A, B, Start, ...)
                                    <seconds> pointer-down|pointer-up|tap <x> <y>   (pixels, origin bottom left)
-  --set 'PATH:Type.field=VALUE'  override a designer-set field after the scene loads (repeatable)
   --dump FILE                    the final state of every object, as JSON
+headless only:
+  --set 'PATH:Type.field=VALUE'  override a designer-set field after the scene loads (repeatable)
   --trace FILE --watch PATH      one JSON line per frame: the watched objects (--watch repeatable)
                                  and the host shell calls made in that frame
   --screenshot FILE --at-frame N render frame N offscreen to a PNG file

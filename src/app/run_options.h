@@ -22,6 +22,7 @@ struct RunOptions {
     std::optional<uint64_t> frames;
     std::optional<double> seconds;
     double frameTime = kDefaultFrameTime;
+    bool frameTimeGiven = false;  // --dt was given
     int screenWidth = 1280, screenHeight = 720;
     std::string inputFile, hostFile, prefsFile, logFile, dumpFile, traceFile;
     std::vector<std::string> watch;      // object paths the trace follows
@@ -31,6 +32,8 @@ struct RunOptions {
 
     // The number of frames to run: --frames, or --seconds rounded up to whole frames, or the default.
     uint64_t frameCount() const;
+    // A windowed run that plays fixed frames (for a set length, with scripted input) instead of real time.
+    bool scriptedWindow() const { return frameTimeGiven || frames || seconds || !inputFile.empty(); }
 };
 
 // Parses the arguments after the program name. Returns nothing, with a message naming the flag, for

@@ -1,25 +1,50 @@
 #include "app/window_input.h"
 
-#if LEAPRUN_HAS_WINDOW
+#include <utility>
 
 namespace leaprun {
 
 namespace {
 
-// What a controller button does in the game: A jumps like Space, Start and Back answer like Return and
-// Escape, the pad moves like the arrow keys.
+constexpr std::pair<ControllerButton, std::string_view> kButtonNames[] = {
+    {ControllerButton::A, "A"}, {ControllerButton::B, "B"}, {ControllerButton::X, "X"}, {ControllerButton::Y, "Y"},
+    {ControllerButton::Back, "Back"}, {ControllerButton::Guide, "Guide"}, {ControllerButton::Start, "Start"},
+    {ControllerButton::LeftStick, "LeftStick"}, {ControllerButton::RightStick, "RightStick"},
+    {ControllerButton::LeftShoulder, "LeftShoulder"}, {ControllerButton::RightShoulder, "RightShoulder"},
+    {ControllerButton::DpadUp, "DpadUp"}, {ControllerButton::DpadDown, "DpadDown"},
+    {ControllerButton::DpadLeft, "DpadLeft"}, {ControllerButton::DpadRight, "DpadRight"},
+};
+
+}  // namespace
+
 Key controllerKey(ControllerButton b) {
     switch (b) {
         case ControllerButton::A: return Key::Space;
-        case ControllerButton::Start: return Key::Return;
+        case ControllerButton::B: return Key::S;
+        case ControllerButton::Start:
         case ControllerButton::Back: return Key::Escape;
         case ControllerButton::DpadLeft: return Key::Left;
         case ControllerButton::DpadRight: return Key::Right;
         case ControllerButton::DpadUp: return Key::Up;
         case ControllerButton::DpadDown: return Key::Down;
-        default: return Key::Unknown;
+        case ControllerButton::Unknown: return Key::Unknown;
+        default: return Key::Return;
     }
 }
+
+ControllerButton controllerButtonFromName(std::string_view name) {
+    for (const auto& [button, n] : kButtonNames)
+        if (n == name) return button;
+    return ControllerButton::Unknown;
+}
+
+}  // namespace leaprun
+
+#if LEAPRUN_HAS_WINDOW
+
+namespace leaprun {
+
+namespace {
 
 int touchPointer(int64_t fingerId) {
     return 1 + static_cast<int>((fingerId % 15 + 15) % 15);

@@ -55,6 +55,31 @@ TEST_F(WindowInputTest, KeysAndControllerButtonsPressOncePerPress) {
     EXPECT_FALSE(world.input().getKey(Key::Space));
 }
 
+TEST_F(WindowInputTest, EveryControllerButtonIsAPressAndTheGameButtonsAreItsKeys) {
+    // A jumps, B slides, Start pauses; every other button still counts as a press, so any button
+    // starts a waiting level and holds the jetpack.
+    const std::pair<ControllerButton, Key> cases[] = {
+        {ControllerButton::A, Key::Space},          {ControllerButton::B, Key::S},
+        {ControllerButton::Start, Key::Escape},     {ControllerButton::Back, Key::Escape},
+        {ControllerButton::DpadLeft, Key::Left},    {ControllerButton::X, Key::Return},
+        {ControllerButton::Y, Key::Return},         {ControllerButton::LeftShoulder, Key::Return},
+        {ControllerButton::RightStick, Key::Return}, {ControllerButton::Guide, Key::Return},
+    };
+    for (auto [button, k] : cases) {
+        WindowEvent e;
+        e.kind = WindowEvent::Kind::ControllerButtonDown;
+        e.button = button;
+        frame({e});
+        EXPECT_TRUE(world.input().anyKeyDown()) << int(button);
+        EXPECT_TRUE(world.input().getKeyDown(k)) << int(button);
+        e.kind = WindowEvent::Kind::ControllerButtonUp;
+        frame({e});
+        EXPECT_FALSE(world.input().anyKey()) << int(button);
+    }
+    EXPECT_EQ(controllerButtonFromName("Start"), ControllerButton::Start);
+    EXPECT_EQ(controllerButtonFromName("start"), ControllerButton::Unknown);
+}
+
 TEST_F(WindowInputTest, LeftButtonAndTouchesArePointers) {
     frame({pointer(WindowEvent::Kind::MouseDown, {10, 20}, 3)});
     EXPECT_FALSE(world.input().pointerDown()) << "only the left button presses";
