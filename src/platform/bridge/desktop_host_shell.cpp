@@ -185,6 +185,9 @@ void DesktopHostShell::tick(float realDeltaSeconds) {
 
     for (auto& t : overlay_.toasts) t.remaining -= dt;
     std::erase_if(overlay_.toasts, [](const DesktopHostOverlay::Toast& t) { return t.remaining <= 1e-9; });
+    for (double& end : videoEnds_)
+        if (end >= 0) end = std::max(0.0, end - dt);
+    overlay_.videoRemaining = videoEnds_.empty() ? -1 : videoEnds_.front();
     if (!overlay_.interstitial.empty()) {
         overlay_.interstitialRemaining -= dt;
         if (overlay_.interstitialRemaining <= 1e-9) closeInterstitial();
@@ -285,6 +288,8 @@ void DesktopHostShell::startVideo() {
     openVideos_.push_back(id);
     overlay_.videosPending = static_cast<int>(openVideos_.size());
     double delay = settings_.delaySeconds;
+    videoEnds_.push_back(outcome == VideoOutcome::Never ? -1 : outcome == VideoOutcome::Fail ? delay : 2 * delay);
+    overlay_.videoRemaining = videoEnds_.front();
     switch (outcome) {
         case VideoOutcome::Fail:
             later(delay, [this, id] { finishVideo(id, VideoOutcome::Fail); });
@@ -306,8 +311,10 @@ void DesktopHostShell::startVideo() {
 void DesktopHostShell::finishVideo(uint64_t id, VideoOutcome outcome) {
     auto it = std::find(openVideos_.begin(), openVideos_.end(), id);
     if (it == openVideos_.end()) return;  // a button answered it already
+    videoEnds_.erase(videoEnds_.begin() + (it - openVideos_.begin()));
     openVideos_.erase(it);
     overlay_.videosPending = static_cast<int>(openVideos_.size());
+    overlay_.videoRemaining = videoEnds_.empty() ? -1 : videoEnds_.front();
     switch (outcome) {
         case VideoOutcome::Complete: send("onVideoComplete"); break;
         case VideoOutcome::Close: send("onVideoClose"); break;

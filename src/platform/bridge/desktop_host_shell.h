@@ -54,6 +54,7 @@ struct DesktopHostOverlay {
     bool nativeImageShown = false;
     int nativeImageX = 0, nativeImageY = 0, nativeImageSize = 0;
     int videosPending = 0;          // rewarded videos waiting for their outcome
+    double videoRemaining = -1;     // seconds until the oldest pending video ends by itself; -1: it never does
     std::string page;               // empty, or "yszc", "more", "slts", "enterVivoGameCenter", "exitGame"
     std::string pageText;           // the notice of "slts"
     int pageAge = 0;
@@ -111,6 +112,7 @@ private:
     size_t videosStarted_ = 0;
     uint64_t nextVideoId_ = 1;
     std::vector<uint64_t> openVideos_;  // ids of pending videos, oldest first
+    std::vector<double> videoEnds_;     // beside openVideos_: seconds until each ends by itself, -1 never
 };
 
 }  // namespace leaprun
