@@ -10,3 +10,11 @@ if(TARGET leaprun_game)
     add_dependencies(player_bench leaprun_sounds)  # the Playground names the generated sounds
   endif()
 endif()
+if(TARGET leaprun_game AND TARGET leaprun_world_render)
+  leaprun_bench(playground_render_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
+    leaprun_animation leaprun_audio leaprun_ui leaprun_camera leaprun_scene leaprun_prefs)
+  if(TARGET leaprun_sounds)
+    add_dependencies(playground_render_bench leaprun_sounds)
+  endif()
+endif()
+

@@ -22,3 +22,10 @@ add_custom_command(OUTPUT ${leaprun_sound_files}
   DEPENDS leaprun_synth
   COMMENT "Synthesising sounds into content/generated/sounds")
 add_custom_target(leaprun_sounds ALL DEPENDS ${leaprun_sound_files})
+
+# A bare SDL2 + OpenGL window (open, clear, swap): the yardstick for the game's start-up and memory.
+pkg_check_modules(LEAPRUN_BARE_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+find_package(OpenGL REQUIRED)
+add_executable(bare_window ${CMAKE_SOURCE_DIR}/tools/bare_window/bare_window.cpp)
+target_compile_options(bare_window PRIVATE ${LEAPRUN_WARNINGS})
+target_link_libraries(bare_window PRIVATE PkgConfig::LEAPRUN_BARE_SDL2 OpenGL::GL)

@@ -613,14 +613,16 @@ void Renderer::prepare(const RenderFrame& frame) {
 void Renderer::Impl::submit(const RenderFrame& frame, int width, int height) {
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    // The shadow map first, then the target is cleared and drawn in one go: clearing it before switching
+    // to the shadow map would make tiled and software rasterisers resolve the target twice a frame.
+    if (shadows) shadowPass(target, width, height);
+    glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
-    if (shadows) shadowPass(target, width, height);
     if (frame.sky.enabled) skyPass(frame, width, height);
     worldPass(frame);
     effectPass(frame);
