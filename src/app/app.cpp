@@ -386,7 +386,9 @@ int App::runWindowed() {
         window->swapBuffers();
         if (drawnScene != world_->activeSceneName()) {
             drawnScene = world_->activeSceneName();
-            Log::info(str("first frame of scene ", drawnScene, " drawn ", secondsSinceLaunch(), " s after launch"));
+            char after[32];
+            std::snprintf(after, sizeof after, "%.3f", secondsSinceLaunch());
+            Log::info(str("first frame of scene ", drawnScene, " drawn ", after, " s after launch"));
         }
     }
     world_->setInputSource(nullptr);

@@ -1,7 +1,8 @@
 // The windowed game played from start to finish with one input device at a time: `leaprun` opens a real
 // window (on the display given, else under xvfb-run), goes from the start scene to the Playground, and
 // the scripted run of the Playground is sent into the window as SDL events: key events for the
-// keyboard, a virtual game controller's buttons for the gamepad.
+// keyboard, a virtual game controller's buttons for the gamepad. And the host shell's overlay answers a
+// click in the window.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,67 @@ std::string onOneDevice(const std::string& eventKind, const std::string& startWi
     return out.str();
 }
 
+// Runs `leaprun` in a window (on the display given, else under xvfb-run) with `script` as its input;
+// returns its log, with the end state in `end`. Skips when there is no way to open a window.
+struct WindowRun {
+    bool skipped = false;
+    int status = -1;
+    std::string log;
+    Json end;
+};
+
+WindowRun runInWindow(const std::string& name, const std::string& script, std::vector<std::string> more) {
+    WindowRun r;
+    const bool display = std::getenv("DISPLAY") != nullptr;
+    if (!display && !fs::exists("/usr/bin/xvfb-run")) {
+        r.skipped = true;
+        return r;
+    }
+    const fs::path dir = fs::temp_directory_path() / ("leaprun_windowed_" + std::to_string(getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "run.txt") << script;
+    std::vector<std::string> args;
+    if (!display) args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24"};
+    for (std::string a : {std::string(LEAPRUN_EXECUTABLE), std::string("--content"), std::string(LEAPRUN_CONTENT_DIR),
+                          std::string("--prefs"), (dir / "prefs.db").string(), std::string("--input"),
+                          (dir / "run.txt").string(), std::string("--dump"), (dir / "end.json").string()})
+        args.push_back(a);
+    args.insert(args.end(), more.begin(), more.end());
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    // xvfb-run -a picks a free display number by its lock files; two tests starting at once can pick
+    // the same one, and the loser's server fails to start: try again then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
+            unsetenv("SDL_VIDEODRIVER");
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.log = readFile(out) + readFile(err);
+        if (display || r.log.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    r.end = Json::parse(readFile(dir / "end.json"), nullptr, false);
+    fs::remove_all(dir);
+    return r;
+}
+
+const Json* findObject(const Json& objects, const std::string& path) {
+    for (const Json& o : objects) {
+        if (o["path"] == path) return &o;
+        if (o.contains("children"))
+            if (const Json* found = findObject(o["children"], path)) return found;
+    }
+    return nullptr;
+}
+
 struct Device {
     const char* name;
     std::string script;
@@ -60,46 +122,16 @@ struct Device {
 struct WindowedGame : ::testing::TestWithParam<Device> {};
 
 TEST_P(WindowedGame, PlaygroundIsFinishedFromTheStartSceneWithOneDeviceAlone) {
-    const bool display = std::getenv("DISPLAY") != nullptr;
-    if (!display && !fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no display and no xvfb-run";
-    const fs::path dir = fs::temp_directory_path() / ("leaprun_windowed_" + std::to_string(getpid())) / GetParam().name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "run.txt") << GetParam().script;
-
-    std::vector<std::string> args;
-    if (!display) args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24"};
-    for (std::string a : {std::string(LEAPRUN_EXECUTABLE), std::string("--content"), std::string(LEAPRUN_CONTENT_DIR),
-                          std::string("--prefs"), (dir / "prefs.db").string(), std::string("--screen"),
-                          std::string("640x360"), std::string("--input"), (dir / "run.txt").string(),
-                          std::string("--seconds"), std::string("34"), std::string("--dump"),
-                          (dir / "end.json").string()})
-        args.push_back(a);
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
-        unsetenv("SDL_VIDEODRIVER");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const std::string log = readFile(out) + readFile(err);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
-    EXPECT_NE(log.find("window: x11"), std::string::npos) << "a real window: " << log;
-    EXPECT_NE(log.find("first frame of scene Playground drawn"), std::string::npos) << log;
-
-    const Json end = Json::parse(readFile(dir / "end.json"));
-    EXPECT_EQ(end["scene"], "Playground");
-    std::string state;
-    for (const Json& o : end["objects"])
-        if (o["name"] == "GameManager") state = o["components"][0]["fields"]["gameState"];
-    EXPECT_EQ(state, "Finish") << "stopped at frame " << end["frame"];
-    fs::remove_all(dir);
+    WindowRun r = runInWindow(GetParam().name, GetParam().script, {"--screen", "640x360", "--seconds", "34"});
+    if (r.skipped) GTEST_SKIP() << "no display and no xvfb-run";
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_NE(r.log.find("window: x11"), std::string::npos) << "a real window: " << r.log;
+    EXPECT_NE(r.log.find("first frame of scene Playground drawn"), std::string::npos) << r.log;
+    ASSERT_FALSE(r.end.is_discarded());
+    EXPECT_EQ(r.end["scene"], "Playground");
+    const Json* manager = findObject(r.end["objects"], "GameManager");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ((*manager)["components"][0]["fields"]["gameState"], "Finish") << "stopped at frame " << r.end["frame"];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,5 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // A jumps (and, held, flies the jetpack), B slides.
                       Device{"Gamepad", onOneDevice("button", "A", {{"Space", "A"}, {"S", "B"}, {"J", "A"}})}),
     [](const ::testing::TestParamInfo<Device>& p) { return std::string(p.param.name); });
+
+// The host shell's overlay in the window takes the mouse: with a rewarded video up, a click on its
+// "Close early" button (which lies over one of the AD Test scene's own buttons) ends the video that way,
+// and the scene's button under it never sees the click.
+TEST(WindowedHostOverlay, AClickOnTheVideoOverlayAnswersItAndNotTheGameUnderIt) {
+    // showVideoForIndex, then "Close early" at 1280x720, over the "reigstExitCb" button of the scene.
+    WindowRun r = runInWindow("overlay", "0.5 tap 810 380\n0.8 tap 600 200\n",
+                              {"--scene", "AD Test", "--screen", "1280x720", "--seconds", "2"});
+    if (r.skipped) GTEST_SKIP() << "no display and no xvfb-run";
+    ASSERT_EQ(r.status, 0) << r.log;
+    const Json* text = findObject(r.end["objects"], "Panel/LastCallback");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ((*text)["components"][1]["fields"]["text"], "onVideoClose(7)") << r.log;
+}
 
 }  // namespace
