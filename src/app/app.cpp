@@ -320,7 +320,9 @@ int App::runWindowed() {
 
 #if LEAPRUN_HAS_AUDIO
     // Before the scenes, so that nothing they start plays into the silent stand-in.
-    AudioSystem::of(*world_).setBackend(AudioSystem::open(AudioBackendChoice::Auto));
+    std::shared_ptr<AudioBackend> audio = AudioSystem::open(AudioBackendChoice::Auto);
+    if (audio->name() == "mixer") Log::info("audio: playing through SDL2_mixer");  // else open() said why not
+    AudioSystem::of(*world_).setBackend(std::move(audio));
 #endif
     if (int status = prepare(); status != kExitRan) return status;
     if (int status = openOutputs(); status != kExitRan) return status;

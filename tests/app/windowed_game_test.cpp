@@ -1,8 +1,8 @@
 // The windowed game played from start to finish with one input device at a time: `leaprun` opens a real
 // window (on the display given, else under xvfb-run), goes from the start scene to the Playground, and
 // the scripted run of the Playground is sent into the window as SDL events: key events for the
-// keyboard, a virtual game controller's buttons for the gamepad. And the host shell's overlay answers a
-// click in the window.
+// keyboard, a virtual game controller's buttons for the gamepad; its music plays through SDL2_mixer. And
+// the host shell's overlay answers a click in the window.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +88,7 @@ WindowRun runInWindow(const std::string& name, const std::string& script, std::v
         if (pid == 0) {
             if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
             unsetenv("SDL_VIDEODRIVER");
+            setenv("SDL_AUDIODRIVER", "dummy", 1);  // a sound device that plays into nothing
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -119,6 +120,8 @@ struct Device {
     std::string script;
 };
 
+void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
+
 struct WindowedGame : ::testing::TestWithParam<Device> {};
 
 TEST_P(WindowedGame, PlaygroundIsFinishedFromTheStartSceneWithOneDeviceAlone) {
@@ -132,6 +135,16 @@ TEST_P(WindowedGame, PlaygroundIsFinishedFromTheStartSceneWithOneDeviceAlone) {
     const Json* manager = findObject(r.end["objects"], "GameManager");
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ((*manager)["components"][0]["fields"]["gameState"], "Finish") << "stopped at frame " << r.end["frame"];
+
+    // The level's music plays through the sound device, looping.
+    EXPECT_NE(r.log.find("audio: playing through SDL2_mixer"), std::string::npos) << r.log;
+    const Json* sound = findObject(r.end["objects"], "SoundManager");
+    ASSERT_NE(sound, nullptr);
+    bool music = false;
+    for (const Json& c : (*sound)["components"])
+        if (c["type"] == "SoundEmitter" && c["fields"]["clip"] == "sounds/music.wav")
+            music = c["fields"]["isPlaying"] == true && c["fields"]["loop"] == true;
+    EXPECT_TRUE(music) << sound->dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(
