@@ -342,7 +342,7 @@ int App::runWindowed() {
     std::optional<HostOverlay> overlay;
     if (auto* shell = dynamic_cast<DesktopHostShell*>(host_.get())) overlay.emplace(*shell);
 #endif
-    WindowInput input;
+    WindowInputSource input;
     world_->setInputSource(&input);
     const RenderFrameBuilder build = gameFrameBuilder();
     std::vector<WindowEvent> events;

@@ -44,59 +44,40 @@ ControllerButton controllerButtonFromName(std::string_view name) {
 
 namespace leaprun {
 
-namespace {
-
-int touchPointer(int64_t fingerId) {
-    return 1 + static_cast<int>((fingerId % 15 + 15) % 15);
-}
-
-}  // namespace
-
-void WindowInput::take(const std::vector<WindowEvent>& events) {
+void WindowInputSource::take(const std::vector<WindowEvent>& events) {
     for (const WindowEvent& e : events) {
         if (e.kind == WindowEvent::Kind::Quit) quit_ = true;
         else pending_.push_back(e);
     }
 }
 
-void WindowInput::poll(World& world, Input& input) {
+void WindowInputSource::poll(World& world, Input& input) {
     for (const WindowEvent& w : pending_) {
-        InputEvent e;
-        e.position = w.position;
         switch (w.kind) {
-            case WindowEvent::Kind::KeyDown:
-            case WindowEvent::Kind::KeyUp:
-                if (w.repeat || w.key == Key::Unknown) continue;
-                e.kind = w.kind == WindowEvent::Kind::KeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-                e.key = w.key;
-                break;
             case WindowEvent::Kind::ControllerButtonDown:
-            case WindowEvent::Kind::ControllerButtonUp:
+            case WindowEvent::Kind::ControllerButtonUp: {
+                InputEvent e;
                 e.key = controllerKey(w.button);
                 if (e.key == Key::Unknown) continue;
                 e.kind = w.kind == WindowEvent::Kind::ControllerButtonDown ? InputEvent::Kind::KeyDown
                                                                            : InputEvent::Kind::KeyUp;
+                input.queue(e);  // queued like the feed's events, so the frame sees them in order
                 break;
-            case WindowEvent::Kind::MouseDown:
-            case WindowEvent::Kind::MouseUp:
-                if (w.mouseButton != 1) continue;
-                e.kind = w.kind == WindowEvent::Kind::MouseDown ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
-                break;
-            case WindowEvent::Kind::MouseMove: e.kind = InputEvent::Kind::PointerMove; break;
-            case WindowEvent::Kind::TouchDown: e.kind = InputEvent::Kind::PointerDown; e.pointerId = touchPointer(w.fingerId); break;
-            case WindowEvent::Kind::TouchUp: e.kind = InputEvent::Kind::PointerUp; e.pointerId = touchPointer(w.fingerId); break;
-            case WindowEvent::Kind::TouchMove: e.kind = InputEvent::Kind::PointerMove; e.pointerId = touchPointer(w.fingerId); break;
+            }
             case WindowEvent::Kind::FocusGained:
             case WindowEvent::Kind::FocusLost:
                 world.setFocus(w.kind == WindowEvent::Kind::FocusGained);
-                continue;
+                break;
             case WindowEvent::Kind::Resized:
                 if (w.width > 0 && w.height > 0)
                     world.setScreenSize({static_cast<float>(w.width), static_cast<float>(w.height)});
-                continue;
-            case WindowEvent::Kind::Quit: continue;
+                break;
+            case WindowEvent::Kind::MouseDown:
+            case WindowEvent::Kind::MouseUp:
+                if (w.mouseButton == 1) feed_.feed(w, input);  // the left button is the touch
+                break;
+            default: feed_.feed(w, input); break;
         }
-        input.apply(e);
     }
     pending_.clear();
 }

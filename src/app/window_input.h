@@ -7,6 +7,7 @@
 
 #include "platform/core/world.h"
 #include "platform/window/window_event.h"
+#include "platform/window/window_input.h"
 
 namespace leaprun {
 
@@ -17,7 +18,9 @@ Key controllerKey(ControllerButton button);
 // "A", "Start", "DpadLeft", ... as scripts name them; Unknown for other names.
 ControllerButton controllerButtonFromName(std::string_view name);
 
-class WindowInput final : public InputSource {
+// The world's input source in the windowed game: the platform's event feed for keys, the mouse and
+// touches, plus the game's controller mapping, focus and resizes.
+class WindowInputSource final : public InputSource {
 public:
     // The events pumped from the window since the last frame.
     void take(const std::vector<WindowEvent>& events);
@@ -26,6 +29,7 @@ public:
     bool quitRequested() const { return quit_; }
 
 private:
+    WindowInput feed_;
     std::vector<WindowEvent> pending_;
     bool quit_ = false;
 };

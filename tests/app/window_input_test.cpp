@@ -24,7 +24,7 @@ WindowEvent pointer(WindowEvent::Kind kind, Vec2 at, int mouseButton = 1, int64_
 
 struct WindowInputTest : ::testing::Test {
     World world;
-    WindowInput input;
+    WindowInputSource input;
     void SetUp() override {
         world.setFixedFrameTime(1.0f / 60);
         world.setInputSource(&input);
