@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <set>
+#include <utility>
 #include <span>
 
 #include "platform/core/log.h"
@@ -30,6 +31,7 @@ struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei indexCount = 0;
     float radius = 0;  // of the bounding sphere around the mesh's origin
+    MeshId shadowProxy = 0;  // a coarser mesh of the same shape drawn into the shadow map, 0: this one
 };
 
 // A run of instances drawn with one call.
@@ -246,6 +248,14 @@ bool Renderer::Impl::init(std::string& error) {
 
     const MeshData shapes[] = {makeBox(), makeWedge(), makeSphere(), makeCapsule(), makeCylinder(), makeQuad()};
     for (int i = 0; i < 6; ++i) primitives[i] = upload(shapes[i]);
+    // The shadow map is soft-filtered and coarser than the screen, so the round primitives cast from
+    // fewer facets: a software rasteriser shades every caster vertex on the submitting thread.
+    const std::pair<int, MeshData> proxies[] = {{2, makeSphere(8, 4)}, {3, makeCapsule(0.5f, 2.0f, 8, 2)},
+                                                {4, makeCylinder(8)}};
+    for (const auto& [i, data] : proxies) {
+        const MeshId proxy = upload(data);
+        meshes[primitives[i] - 1].shadowProxy = proxy;
+    }
 
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = str("renderer: GL error ", e, " while setting up");
@@ -410,7 +420,10 @@ void Renderer::Impl::shadowPass(GLint target, int width, int height) {
     glPolygonOffset(2.0f, 4.0f);  // slope-scaled bias against shadow acne on lit faces
     shadow->use();
     glUniformMatrix4fv(shadow->uniform("uLightViewProjection"), 1, GL_FALSE, lightVP.data());
-    for (const WorldBatch& b : shadowBatches) drawInstanced(meshes[b.mesh - 1], b.first, GLsizei(b.count));
+    for (const WorldBatch& b : shadowBatches) {
+        const GpuMesh& m = meshes[b.mesh - 1];
+        drawInstanced(m.shadowProxy ? meshes[m.shadowProxy - 1] : m, b.first, GLsizei(b.count));
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     glViewport(0, 0, width, height);
