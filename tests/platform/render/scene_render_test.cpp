@@ -102,16 +102,19 @@ TEST_F(SceneRender, CastersDarkenWhatIsBelowThemOnlyWithShadowsOn) {
     f.light.direction = {0, -1, 0.001f};
     f.light.ambient = {0.2f, 0.2f, 0.2f};
     f.light.shadowRadius = 8;
-    f.items = {item(Primitive::Box, {0, -0.5f, 0}, Color::white(), DrawFlag::Default, {12, 1, 12}),
-               item(Primitive::Box, {0, 2, 0}, Color::white(), DrawFlag::Default)};
     const Vec3 under{0, 0, 0}, aside{3, 0, 0};  // on the floor's top face
-    for (bool shadows : {true, false}) {
-        f.light.shadows = shadows;
-        Image image = draw(f);
-        Color shaded = at(image, f.camera, under), lit = at(image, f.camera, aside);
-        EXPECT_GT(lit.r, 0.9f);
-        if (shadows) EXPECT_LT(shaded.r, 0.4f);
-        else EXPECT_GT(shaded.r, 0.9f);
+    // Round primitives cast from coarser stand-ins; each must still shade the floor under it.
+    for (Primitive caster : {Primitive::Box, Primitive::Sphere, Primitive::Capsule, Primitive::Cylinder}) {
+        f.items = {item(Primitive::Box, {0, -0.5f, 0}, Color::white(), DrawFlag::Default, {12, 1, 12}),
+                   item(caster, {0, 2.5f, 0}, Color::white(), DrawFlag::Default)};
+        for (bool shadows : {true, false}) {
+            f.light.shadows = shadows;
+            Image image = draw(f);
+            Color shaded = at(image, f.camera, under), lit = at(image, f.camera, aside);
+            EXPECT_GT(lit.r, 0.9f) << int(caster);
+            if (shadows) EXPECT_LT(shaded.r, 0.4f) << int(caster);
+            else EXPECT_GT(shaded.r, 0.9f) << int(caster);
+        }
     }
 }
 
