@@ -174,7 +174,15 @@ struct PhysicsWorld::Impl {
         btVector3 scaledCenter{0, 0, 0};
     };
 
-    btDefaultCollisionConfiguration configuration;
+    // A level keeps a few dozen touching pairs; the default pools (4096 entries each, every page
+    // written when built) cost megabytes per world. Past the pool Bullet allocates from the heap.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{poolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
