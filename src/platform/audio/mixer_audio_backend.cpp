@@ -80,15 +80,29 @@ ClipLoadResult MixerAudioBackend::loadClip(const std::string& path, const std::s
         result.error = info.error;
         return result;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (chunk == nullptr) {
+    // Opening the file as a stream checks that it decodes without holding its samples: a clip played
+    // only as music is never decoded whole, and the others are decoded on their first play.
+    _Mix_Music* probe = Mix_LoadMUS(path.c_str());
+    if (probe == nullptr) {
         result.error = str(path, ": ", Mix_GetError());
         return result;
     }
+    Mix_FreeMusic(probe);
     result.clip = nextClip_++;
     result.seconds = info.seconds;
-    clips_[result.clip] = Clip{path, name.empty() ? path : name, info.seconds, chunk, nullptr};
+    clips_[result.clip] = Clip{path, name.empty() ? path : name, info.seconds, nullptr, nullptr};
     return result;
+}
+
+Mix_Chunk* MixerAudioBackend::chunkOf(Clip& clip) {
+    if (clip.chunk == nullptr && !clip.chunkFailed) {
+        clip.chunk = Mix_LoadWAV(clip.path.c_str());
+        if (clip.chunk == nullptr) {
+            clip.chunkFailed = true;  // said once, not on every play
+            Log::error(str(clip.path, ": cannot be decoded: ", Mix_GetError()));
+        }
+    }
+    return clip.chunk;
 }
 
 void MixerAudioBackend::releaseClip(ClipHandle clip) {
@@ -99,7 +113,7 @@ void MixerAudioBackend::releaseClip(ClipHandle clip) {
         musicClip_ = 0;
     }
     // Freeing a chunk halts the channels that play it.
-    Mix_FreeChunk(it->second.chunk);
+    if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
     if (it->second.music) Mix_FreeMusic(it->second.music);
     clips_.erase(it);
     for (auto& [id, voice] : voices_) {
@@ -168,7 +182,9 @@ void MixerAudioBackend::startMain(Voice& voice) {
     halt(voice.main);
     auto clip = clips_.find(voice.clip);
     if (clip == clips_.end()) return;
-    voice.main = startChannel(clip->second.chunk, voice.loop ? -1 : 0, voice.mute ? 0.0f : voice.volume, 1.0f);
+    Mix_Chunk* chunk = chunkOf(clip->second);
+    if (chunk == nullptr) return;
+    voice.main = startChannel(chunk, voice.loop ? -1 : 0, voice.mute ? 0.0f : voice.volume, 1.0f);
     voice.channelLoops = voice.loop;
     voice.restartAtEnd = false;
     voice.startTicks = SDL_GetTicks64();
@@ -245,8 +261,10 @@ void MixerAudioBackend::playOneShot(VoiceHandle handle, ClipHandle clip, float f
     auto c = clips_.find(clip);
     if (it == voices_.end() || c == clips_.end()) return;
     Voice& voice = it->second;
+    Mix_Chunk* chunk = chunkOf(c->second);
+    if (chunk == nullptr) return;
     const float f = clampVolume(factor);
-    ChannelPlay shot = startChannel(c->second.chunk, 0, voice.mute ? 0.0f : voice.volume * f, f);
+    ChannelPlay shot = startChannel(chunk, 0, voice.mute ? 0.0f : voice.volume * f, f);
     if (shot.channel >= 0) voice.oneShots.push_back(shot);
 }
 

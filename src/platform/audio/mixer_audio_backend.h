@@ -55,8 +55,9 @@ private:
         std::string path;
         std::string name;
         double seconds = 0;
-        Mix_Chunk* chunk = nullptr;
+        Mix_Chunk* chunk = nullptr;   // decoded on its first play on a channel
         _Mix_Music* music = nullptr;  // opened on its first play as music
+        bool chunkFailed = false;
     };
     // One play on one mixer channel. The token tells our play from a later one that reused the channel.
     struct ChannelPlay {
@@ -77,6 +78,7 @@ private:
         std::vector<ChannelPlay> oneShots;
     };
 
+    Mix_Chunk* chunkOf(Clip& clip);
     ChannelPlay startChannel(Mix_Chunk* chunk, int loops, float volume, float factor);
     int freeChannel();
     bool owns(const ChannelPlay& play) const;
