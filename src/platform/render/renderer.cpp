@@ -16,7 +16,9 @@
 namespace leaprun {
 namespace {
 
-constexpr int kShadowMapSize = 1024;
+// The shadows are soft-filtered over a view-sized square, so 512 texels across still give the
+// character a clean shadow, at a quarter of the memory and clearing of 1024.
+constexpr int kShadowMapSize = 512;
 constexpr GLuint kInstanceLocation = 3;  // model matrix columns 3-6, colour 7, params 8
 constexpr GLuint kInstanceAttributes = 6;
 
