@@ -97,13 +97,16 @@ void BM_PlaygroundBuildAndPrepare(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaygroundBuildAndPrepare)->Unit(benchmark::kMicrosecond);
 
-// Argument 0: the frame as the game draws it; 1: without shadows; 2: without the UI (to see where the
-// time goes).
+// Argument 0: the frame as the game draws it (ground shadow discs); 1: with a shadow map instead of
+// the discs; 2: without the UI (to see where the time goes).
 void BM_PlaygroundSubmit(benchmark::State& state) {
     Playground& p = playground();
     if (!p.target) return state.SkipWithError(p.error.c_str());
     p.drawer->build(*p.world, kWidth, kHeight, p.frame);
-    if (state.range(0) == 1) p.frame.light.shadows = false;
+    if (state.range(0) == 1) {
+        p.frame.light.shadows = true;
+        p.frame.shadowDiscs.clear();
+    }
     if (state.range(0) == 2) p.frame.ui = nullptr;
     p.renderer->prepare(p.frame);
     p.renderer->submit(p.frame, kWidth, kHeight);  // textures and glyphs uploaded once, as in play

@@ -27,5 +27,6 @@ leaprun_optional_module(leaprun_render platform/render DEPS leaprun_core
 leaprun_optional_module(leaprun_ui platform/ui DEPS leaprun_core leaprun_scene)
 # Root motion moves characters through their capsule mover.
 leaprun_optional_module(leaprun_animation platform/animation DEPS leaprun_core leaprun_scene leaprun_physics)
+# Ground shadows look down through the physics world for the surface they lie on.
 leaprun_optional_module(leaprun_world_render platform/world_render
-  DEPS leaprun_render leaprun_window leaprun_ui leaprun_camera)
+  DEPS leaprun_render leaprun_window leaprun_ui leaprun_camera leaprun_physics)

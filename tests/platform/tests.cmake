@@ -54,5 +54,5 @@ if(TARGET leaprun_ui)
 endif()
 if(TARGET leaprun_world_render)
   leaprun_test(test_world_render platform/world_render leaprun_world_render leaprun_render leaprun_window
-    leaprun_ui leaprun_camera)
+    leaprun_ui leaprun_camera leaprun_physics)
 endif()

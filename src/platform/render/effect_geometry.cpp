@@ -1,5 +1,7 @@
 #include "platform/render/effect_geometry.h"
 
+#include <algorithm>
+
 namespace leaprun {
 namespace {
 
@@ -40,6 +42,23 @@ void buildEffects(const RenderFrame& frame, std::vector<EffectVertex>& vertices,
     const Vec3 right{v.m[0][0], v.m[1][0], v.m[2][0]}, up{v.m[0][1], v.m[1][1], v.m[2][1]};
     const Vec3 viewDir{v.m[0][2], v.m[1][2], v.m[2][2]};
     const auto band = float(EffectShape::SoftBand), flat = float(EffectShape::Flat);
+
+    // Lifted a little off their surface so that they win the depth test against it.
+    constexpr float kDiscLift = 0.02f;
+    for (const ShadowDisc& d : frame.shadowDiscs) {
+        if (!d.centre.isFinite() || !d.normal.isFinite() || !std::isfinite(d.radius) || d.radius <= 0) continue;
+        if (!std::isfinite(d.opacity) || d.opacity <= 0) continue;
+        const Vec3 n = d.normal.sqrLength() > 0 ? d.normal.normalized() : Vec3::up();
+        Vec3 u = n.cross(std::fabs(n.z) < 0.9f ? Vec3::forward() : Vec3::right()).normalized() * d.radius;
+        Vec3 w = n.cross(u);
+        const Vec3 c = d.centre + n * kDiscLift;
+        const Color color{0, 0, 0, std::min(d.opacity, 1.0f)};
+        const auto disc = float(EffectShape::SoftDisc);
+        b.begin(0, false);
+        b.quad({c - u - w, {0, 1}, color, disc}, {c + u - w, {1, 1}, color, disc}, {c + u + w, {1, 0}, color, disc},
+               {c - u + w, {0, 0}, color, disc});
+        b.end();
+    }
 
     for (const BeamLine& line : frame.lines) {
         if (line.points.size() < 2 || !std::isfinite(line.width) || line.width <= 0) continue;

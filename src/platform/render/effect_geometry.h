@@ -1,5 +1,6 @@
 #pragma once
-// Turns a frame's beams, trails and particles into camera-facing triangles, grouped into batches that
+// Turns a frame's shadow discs into quads on their surfaces and its beams, trails and particles into
+// camera-facing triangles, grouped into batches that
 // share a texture and blend mode. Pure CPU work, so it is tested without a GL context.
 #include <cstdint>
 #include <vector>
@@ -8,7 +9,7 @@
 
 namespace leaprun {
 
-enum class EffectShape : uint8_t { Flat = 0, RoundDot = 1, SoftBand = 2 };
+enum class EffectShape : uint8_t { Flat = 0, RoundDot = 1, SoftBand = 2, SoftDisc = 3 };
 
 struct EffectVertex {
     Vec3 position;

@@ -31,9 +31,9 @@ struct MeshData {
 // and height 2 along y; a unit quad in the x-y plane facing the camera (-z).
 MeshData makeBox();
 MeshData makeWedge();
-MeshData makeSphere(int slices = 20, int stacks = 12);
-MeshData makeCylinder(int slices = 20);
-MeshData makeCapsule(float radius = 0.5f, float height = 2.0f, int slices = 20, int capStacks = 6);
+MeshData makeSphere(int slices = 12, int stacks = 8);
+MeshData makeCylinder(int slices = 16);
+MeshData makeCapsule(float radius = 0.5f, float height = 2.0f, int slices = 12, int capStacks = 3);
 MeshData makeQuad();
 
 }  // namespace leaprun

@@ -97,6 +97,14 @@ struct Trail {
     bool additive = false;
 };
 
+// A soft dark disc lying on a surface: a cheap shadow where the light casts no shadow map.
+struct ShadowDisc {
+    Vec3 centre;
+    Vec3 normal = Vec3::up();  // of the surface it lies on
+    float radius = 0.5f;
+    float opacity = 0.5f;
+};
+
 struct RenderFrame {
     RenderCamera camera;
     float alpha = 1.0f;          // progress from the previous physics step to the current one
@@ -107,6 +115,7 @@ struct RenderFrame {
     std::vector<BeamLine> lines;
     std::vector<ParticleBatch> particles;
     std::vector<Trail> trails;
+    std::vector<ShadowDisc> shadowDiscs;  // drawn before the other effects, which they lie under
     const UiDrawList* ui = nullptr;  // drawn last, in pixels
 };
 

@@ -155,7 +155,10 @@ in float vShape;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 c = vColor * texture(uTexture, vUv);
-    if (vShape > 1.5) {
+    if (vShape > 2.5) {
+        float r = length(vUv * 2.0 - 1.0);  // darkest in the middle, no edge to be seen
+        c.a *= 1.0 - smoothstep(0.15, 1.0, r);
+    } else if (vShape > 1.5) {
         float d = abs(vUv.y * 2.0 - 1.0);  // bright core, fading edges across the band
         c.a *= 1.0 - d * d;
     } else if (vShape > 0.5) {

@@ -2,6 +2,7 @@
 
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics_system.h"
 #include "platform/ui/beam_renderer.h"
 #include "platform/ui/mesh_renderer.h"
 #include "platform/ui/particle_emitter.h"
@@ -12,8 +13,9 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
-#include "platform/world_render/scene_light.h"
-#include "platform/world_render/sky_backdrop.h"
+#include "platform/ui/ground_shadow.h"
+#include "platform/ui/scene_light.h"
+#include "platform/ui/sky_backdrop.h"
 #include "platform/world_render/step_poses.h"
 
 namespace leaprun {
@@ -145,6 +147,7 @@ void WorldRenderer::buildWorld(const World& world, int width, int height, Render
                   (r->unlit ? DrawFlag::Unlit : 0u);
         frame.items.push_back(d);
     }
+    if (!frame.light.shadows) addShadowDiscs(world, frame);
     for (ParticleEmitter* e : world.findObjectsOfType<ParticleEmitter>()) {
         if (!e->isActiveAndEnabled() || e->particles().empty()) continue;
         ParticleBatch batch;
@@ -166,6 +169,20 @@ void WorldRenderer::buildWorld(const World& world, int width, int height, Render
         trail.tailColor = t->tailColor;
         for (const TrailPoint& p : t->points()) trail.points.push_back(p.position);
         frame.trails.push_back(std::move(trail));
+    }
+}
+
+void WorldRenderer::addShadowDiscs(const World& world, RenderFrame& frame) {
+    const PhysicsSystem* physics = world.system<PhysicsSystem>();
+    if (!physics) return;
+    for (GroundShadow* s : world.findObjectsOfType<GroundShadow>()) {
+        if (!s->isActiveAndEnabled() || !(s->reach > 0) || !(s->radius > 0) || !std::isfinite(s->lift)) continue;
+        const Vec3 foot = s->gameObject()->position();
+        RaycastHit hit;
+        if (!physics->raycast(foot + Vec3::up() * s->lift, Vec3::down(), hit, s->lift + s->reach, s->layers)) continue;
+        // Its height above the ground, from 0 (standing) to 1 (at the end of its reach).
+        const float height = std::clamp((hit.distance - s->lift) / s->reach, 0.0f, 1.0f);
+        frame.shadowDiscs.push_back({hit.point, hit.normal, s->radius * (1.0f - 0.4f * height), s->opacity * (1.0f - height)});
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Draws a World through the Renderer: the main camera's view of the mesh renderers, particle
-// emitters, beams and trails, then every canvas's widgets (images, raw images, texts) in draw order.
+// Draws a World through the Renderer: the main camera's view of the mesh renderers, ground shadows,
+// particle emitters, beams and trails, then every canvas's widgets (images, raw images, texts) in draw order.
 // Pictures and fonts of the content become textures and fonts on first use and are kept while the
 // picture lives. Built frames point into this object (their UI list), so it outlives their drawing.
 #include <functional>
@@ -48,6 +48,7 @@ private:
     FontId fontFor(const std::string& file);
     void buildWorld(const World& world, int width, int height, RenderFrame& frame);
     void applyScene(const World& world, RenderFrame& frame);
+    void addShadowDiscs(const World& world, RenderFrame& frame);
     void buildUi(const World& world);
 
     struct CachedTexture {

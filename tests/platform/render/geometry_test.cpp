@@ -1,6 +1,8 @@
 // CPU-side geometry: primitive meshes, camera projection, transform blending and effect batching.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render/render_camera.h"
 #include "platform/render/effect_geometry.h"
 #include "platform/render/glyph_atlas.h"
@@ -149,6 +151,36 @@ TEST(EffectGeometry, BuildsCameraFacingBandsAndBatchesByTextureAndBlend) {
     EXPECT_NEAR(std::fabs(trailVertices[0].position.y), 0.5f, 1e-5f);
     EXPECT_NEAR(std::fabs(trailVertices[6 + 1].position.y), 0.0f, 1e-5f);
     EXPECT_NEAR(std::fabs(trailVertices[6 + 2].position.y), 0.0f, 1e-5f);
+}
+
+TEST(EffectGeometry, ShadowDiscsLieOnTheirSurfaceInOneBatchUnderTheOtherEffects) {
+    RenderFrame f;
+    const Vec3 slope = Vec3{-0.5f, 0.866025f, 0};  // a 30 degree slope's normal
+    f.shadowDiscs = {{{0, 0, 0}, Vec3::up(), 0.5f, 0.4f},
+                     {{4, 2, 0}, slope, 1.0f, 0.5f},
+                     {{1, 0, 0}, Vec3::up(), 0.0f, 0.5f},        // no size
+                     {{2, 0, 0}, Vec3::up(), 0.5f, 0.0f},        // faded out
+                     {{std::nanf(""), 0, 0}, Vec3::up(), 0.5f, 0.5f}};  // broken
+    f.particles.push_back({{{{0, 3, 0}, 0.2f, Color::white(), 0}}, 0, false});
+    std::vector<EffectVertex> v;
+    std::vector<EffectBatch> batches;
+    buildEffects(f, v, batches);
+    ASSERT_EQ(v.size(), 6u * 3);  // two discs and the particle
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_FALSE(batches[0].additive);
+    for (int disc = 0; disc < 2; ++disc) {
+        const Vec3 centre = f.shadowDiscs[disc].centre, normal = f.shadowDiscs[disc].normal;
+        float extent = 0;
+        for (int i = 0; i < 6; ++i) {
+            const EffectVertex& e = v[disc * 6 + i];
+            // Just above the surface, so it wins the depth test against it, and flat on it.
+            EXPECT_NEAR((e.position - centre).dot(normal), 0.02f, 1e-4f);
+            EXPECT_EQ(e.shape, float(EffectShape::SoftDisc));
+            EXPECT_EQ(e.color, Color(0, 0, 0, f.shadowDiscs[disc].opacity));
+            extent = std::max(extent, (e.position - centre).length());
+        }
+        EXPECT_NEAR(extent, f.shadowDiscs[disc].radius * std::sqrt(2.0f), 0.03f);  // the quad's corners
+    }
 }
 
 TEST(GlyphAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {

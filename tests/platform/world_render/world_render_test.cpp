@@ -5,6 +5,8 @@
 #include "../window/driver_leak_suppressions.h"
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_system.h"
 #include "platform/ui/beam_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/mesh_renderer.h"
@@ -15,8 +17,9 @@
 #include "platform/render/offscreen_target.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/window/window.h"
-#include "platform/world_render/scene_light.h"
-#include "platform/world_render/sky_backdrop.h"
+#include "platform/ui/ground_shadow.h"
+#include "platform/ui/scene_light.h"
+#include "platform/ui/sky_backdrop.h"
 #include "platform/world_render/world_renderer.h"
 
 namespace leaprun {
@@ -190,6 +193,46 @@ TEST_F(WorldRenderTest, TheSceneLightAndSkyBackdropSetTheLook) {
     EXPECT_LT(image.pixel(2, kHeight - 1).b, 0.05f);
     sky->gameObject()->setActive(false);
     EXPECT_EQ(draw().pixel(2, 0), Color::black());  // the camera's background again
+}
+
+TEST_F(WorldRenderTest, GroundShadowsLieOnWhatIsBelowAndFadeWithHeightWhereTheLightCastsNone) {
+    world.systemOf<PhysicsSystem>();
+    GameObject* cam = world.find("Main Camera");
+    cam->setPosition({0, 10, 0});
+    cam->setRotation(Quat::euler(90, 0, 0));  // looking straight down on the floor
+    MeshRenderer* floor = mesh("Floor", {0, -0.5f, 0}, Color::white());
+    floor->gameObject()->setLocalScale({20, 1, 20});
+    floor->gameObject()->addComponent<BoxCollider>();
+    floor->gameObject()->setLayer(3);
+    SceneLight* light = world.createObject("Sun")->addComponent<SceneLight>();
+    light->shadows = false;
+    auto thrower = [&](const char* name, Vec3 at) {
+        GameObject* o = world.createObject(name);
+        o->setPosition(at);
+        GroundShadow* s = o->addComponent<GroundShadow>();
+        s->radius = 1;
+        s->opacity = 0.5f;
+        s->reach = 5;
+        return s;
+    };
+    thrower("Standing", {0, 0, 0});
+    thrower("Jumping", {4, 2.5f, 0});  // half way up its reach
+    thrower("Too high", {-4, 5.5f, 0});
+    thrower("Over nothing it may lie on", {0, 0, 4})->layers = LayerMask(~(1u << 3));
+    world.frame(0.02f);  // the floor's collider joins the physics world
+
+    Image image = draw();
+    EXPECT_NEAR(at(image, {0, 0, 0}).r, 0.5f, 0.03f);       // darkest under its middle
+    EXPECT_GT(at(image, {0, 0, 0.8f}).r, 0.75f);            // and soft towards its edge
+    EXPECT_EQ(at(image, {0, 0, 1.5f}), Color::white());     // not beyond its radius
+    EXPECT_NEAR(at(image, {4, 0, 0}).r, 0.75f, 0.03f);      // higher up: fainter
+    EXPECT_EQ(at(image, {4, 0, 0.9f}), Color::white());     // and smaller
+    EXPECT_EQ(at(image, {-4, 0, 0}), Color::white());       // beyond its reach
+    EXPECT_EQ(at(image, {0, 0, 4}), Color::white());        // nothing on its layers below
+
+    // A light with a shadow map draws real shadows instead (here none: nothing is drawn above).
+    light->shadows = true;
+    EXPECT_EQ(at(draw(), {0, 0, 0}), Color::white());
 }
 
 TEST(SceneLookFiles, LightAndBackdropLoadFromScenesAndMisspellingsAreNamed) {

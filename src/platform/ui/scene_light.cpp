@@ -1,4 +1,4 @@
-#include "platform/world_render/scene_light.h"
+#include "platform/ui/scene_light.h"
 
 namespace leaprun {
 

@@ -1,4 +1,4 @@
-#include "platform/world_render/sky_backdrop.h"
+#include "platform/ui/sky_backdrop.h"
 
 namespace leaprun {
 
