@@ -90,7 +90,7 @@ precision highp float;
 void main() {}
 )";
 
-// A rectangle in normalised device coordinates from four vertex ids, no buffers.
+// A rectangle in normalised device coordinates from four vertex ids, no buffers, on the far plane.
 const char* const kSkyVertex = R"(
 precision highp float;
 uniform vec4 uRect;  // x0, y0, x1, y1 in device coordinates
@@ -98,33 +98,55 @@ out vec2 vPos;       // 0..1 across the rectangle
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
     vPos = corner;
-    gl_Position = vec4(mix(uRect.xy, uRect.zw, corner), 0.0, 1.0);
+    gl_Position = vec4(mix(uRect.xy, uRect.zw, corner), 1.0, 1.0);
 }
 )";
 
+// The gradient and up to four scenery bands in one pass over the picture, so that the sky costs one
+// draw and each pixel is written once. Colours are composited premultiplied, far band first; a pass
+// after the first (more than four bands) draws without the gradient, over what is there.
 const char* const kSkyFragment = R"(
 precision highp float;
-uniform int uMode;       // 0 gradient, 1 textured layer, 2 hill silhouette
 uniform vec4 uTop;
-uniform vec4 uBottom;    // the layer colour in modes 1 and 2
-uniform vec2 uScroll;    // x: offset in repeats, y: repeats across the width
-uniform sampler2D uTexture;
+uniform vec4 uBottom;
+uniform float uGradient;  // 1: start from the gradient, 0: from nothing
+uniform int uLayerCount;
+uniform vec4 uBand[4];    // x: lower edge, y: upper edge (fractions of the height), z: scroll, w: repeats
+uniform vec4 uColor[4];
+uniform vec4 uKind[4];    // x: 1 textured, 0 hill silhouette
+uniform sampler2D uLayer0;
+uniform sampler2D uLayer1;
+uniform sampler2D uLayer2;
+uniform sampler2D uLayer3;
 in vec2 vPos;
 layout(location = 0) out vec4 fragColor;
+
+vec4 over(vec4 below, int i, sampler2D picture) {
+    vec4 band = uBand[i];
+    float y = (vPos.y - band.x) / max(band.y - band.x, 1e-6);
+    float u = vPos.x * band.w + band.z;
+    // Sampled outside any branch: the picture's filtering needs neighbouring pixels to take part.
+    vec4 texel = texture(picture, vec2(u, 1.0 - clamp(y, 0.0, 1.0)));
+    vec4 c;
+    if (uKind[i].x > 0.5) {
+        c = uColor[i] * texel;
+    } else {
+        const float turn = 6.2831853;
+        float ridge = 0.62 + 0.22 * sin(u * turn) + 0.12 * sin(u * turn * 3.0 + 1.3);
+        c = vec4(uColor[i].rgb, uColor[i].a * (1.0 - smoothstep(ridge - 0.01, ridge + 0.01, y)));
+    }
+    c.a *= step(0.0, y) * step(y, 1.0);
+    return vec4(c.rgb * c.a, c.a) + below * (1.0 - c.a);
+}
+
 void main() {
-    if (uMode == 0) {
-        fragColor = mix(uBottom, uTop, vPos.y);
-        return;
-    }
-    float u = vPos.x * uScroll.y + uScroll.x;
-    if (uMode == 1) {
-        fragColor = uBottom * texture(uTexture, vec2(u, 1.0 - vPos.y));
-        return;
-    }
-    const float turn = 6.2831853;
-    float ridge = 0.62 + 0.22 * sin(u * turn) + 0.12 * sin(u * turn * 3.0 + 1.3);
-    float inside = 1.0 - smoothstep(ridge - 0.01, ridge + 0.01, vPos.y);
-    fragColor = vec4(uBottom.rgb, uBottom.a * inside);
+    vec4 g = mix(uBottom, uTop, vPos.y);
+    vec4 c = uGradient * vec4(g.rgb * g.a, g.a);
+    if (uLayerCount > 0) c = over(c, 0, uLayer0);
+    if (uLayerCount > 1) c = over(c, 1, uLayer1);
+    if (uLayerCount > 2) c = over(c, 2, uLayer2);
+    if (uLayerCount > 3) c = over(c, 3, uLayer3);
+    fragColor = c;
 }
 )";
 

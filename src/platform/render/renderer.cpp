@@ -21,6 +21,7 @@ namespace {
 constexpr int kShadowMapSize = 512;
 constexpr GLuint kInstanceLocation = 3;  // model matrix columns 3-6, colour 7, params 8
 constexpr GLuint kInstanceAttributes = 6;
+constexpr GLuint kSkyBandsPerPass = 4;  // as many as the sky shader composites in one draw
 
 struct Instance {
     float model[16];
@@ -159,7 +160,10 @@ struct Renderer::Impl {
     void submit(const RenderFrame& frame, int width, int height);
     void shadowPass(GLint target, int width, int height);
     void skyPass(const RenderFrame& frame, int width, int height);
-    void worldPass(const RenderFrame& frame);
+    void beginWorld(const RenderFrame& frame);
+    void drawWorld(const std::vector<WorldBatch>& list);
+    void opaquePass(const RenderFrame& frame);
+    void transparentPass(const RenderFrame& frame);
     void effectPass(const RenderFrame& frame);
     void uiPass(int width, int height);
 };
@@ -433,20 +437,6 @@ void Renderer::Impl::shadowPass(GLint target, int width, int height) {
 
 void Renderer::Impl::skyPass(const RenderFrame& frame, int width, int height) {
     const Sky& s = frame.sky;
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(emptyVao);
-    sky->use();
-    const GLint rect = sky->uniform("uRect"), mode = sky->uniform("uMode"), top = sky->uniform("uTop");
-    const GLint bottom = sky->uniform("uBottom"), scroll = sky->uniform("uScroll");
-    glUniform1i(sky->uniform("uTexture"), 0);
-    glUniform4f(rect, -1, -1, 1, 1);
-    glUniform1i(mode, 0);
-    glUniform4f(top, s.top.r, s.top.g, s.top.b, s.top.a);
-    glUniform4f(bottom, s.bottom.r, s.bottom.g, s.bottom.b, s.bottom.a);
-    draw(GL_TRIANGLE_STRIP, 4);
-    if (s.layers.empty()) return;
-
     // How many world units the picture spans at the play plane (z = 0), so parallax 1 keeps pace with it.
     const RenderCamera& cam = frame.camera;
     float depth = cam.view.transformPoint({cam.position.x, cam.position.y, 0}).z;
@@ -454,31 +444,77 @@ void Renderer::Impl::skyPass(const RenderFrame& frame, int width, int height) {
     Vec3 left = cam.screenToWorld({0, float(height) * 0.5f, depth}, float(width), float(height));
     Vec3 right = cam.screenToWorld({float(width), float(height) * 0.5f, depth}, float(width), float(height));
     float span = std::max((right - left).length(), 1e-3f);
-    float camX = std::isfinite(cam.position.x) ? cam.position.x : 0.0f;
+    if (!std::isfinite(span)) span = 1.0f;
+    const float camX = std::isfinite(cam.position.x) ? cam.position.x : 0.0f;
 
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindSampler(0, repeatSampler);
+    struct Band {
+        float band[4];
+        Color color;
+        float kind[4];
+        GLuint texture;
+    };
+    std::vector<Band> bands;
     for (const SkyLayer& layer : s.layers) {
         if (!std::isfinite(layer.bottom) || !std::isfinite(layer.height) || layer.height <= 0) continue;
-        float repeats = std::isfinite(layer.repeats) && layer.repeats > 0 ? layer.repeats : 1.0f;
-        float parallax = std::isfinite(layer.parallax) ? layer.parallax : 0.0f;
-        float offset = std::fmod(camX * parallax / span * repeats, 1.0f);
+        const float repeats = std::isfinite(layer.repeats) && layer.repeats > 0 ? layer.repeats : 1.0f;
+        const float parallax = std::isfinite(layer.parallax) ? layer.parallax : 0.0f;
+        const float offset = std::fmod(camX * parallax / span * repeats, 1.0f);
         const Texture* t = textureOrNull(layer.texture);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, t ? t->handle() : white->handle());
-        glUniform1i(mode, t ? 1 : 2);
-        glUniform4f(rect, -1, layer.bottom * 2 - 1, 1, (layer.bottom + layer.height) * 2 - 1);
-        glUniform4f(bottom, layer.color.r, layer.color.g, layer.color.b, layer.color.a);
-        glUniform2f(scroll, offset, repeats);
-        draw(GL_TRIANGLE_STRIP, 4);
+        bands.push_back({{layer.bottom, layer.bottom + layer.height, offset, repeats},
+                         layer.color,
+                         {t ? 1.0f : 0.0f, 0, 0, 0},
+                         t ? t->handle() : white->handle()});
     }
-    glBindSampler(0, 0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // drawn at the far plane: only where the world left the cleared depth
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the shader's colours are premultiplied
+    glBindVertexArray(emptyVao);
+    sky->use();
+    glUniform4f(sky->uniform("uRect"), -1, -1, 1, 1);
+    glUniform4f(sky->uniform("uTop"), s.top.r, s.top.g, s.top.b, s.top.a);
+    glUniform4f(sky->uniform("uBottom"), s.bottom.r, s.bottom.g, s.bottom.b, s.bottom.a);
+    static const char* const kSamplers[kSkyBandsPerPass] = {"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
+    for (GLuint unit = 0; unit < kSkyBandsPerPass; ++unit) {
+        glUniform1i(sky->uniform(kSamplers[unit]), GLint(unit));
+        glBindSampler(unit, repeatSampler);
+    }
+    // Four bands a pass; the gradient in the first.
+    size_t next = 0;
+    do {
+        const size_t count = std::min(bands.size() - next, size_t(kSkyBandsPerPass));
+        float band[4 * kSkyBandsPerPass] = {}, color[4 * kSkyBandsPerPass] = {}, kind[4 * kSkyBandsPerPass] = {};
+        for (size_t i = count; i < kSkyBandsPerPass; ++i) {  // unused units never hold the depth map
+            glActiveTexture(GL_TEXTURE0 + GLenum(i));
+            glBindTexture(GL_TEXTURE_2D, white->handle());
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const Band& b = bands[next + i];
+            std::copy(b.band, b.band + 4, band + 4 * i);
+            const float c[4] = {b.color.r, b.color.g, b.color.b, b.color.a};
+            std::copy(c, c + 4, color + 4 * i);
+            std::copy(b.kind, b.kind + 4, kind + 4 * i);
+            glActiveTexture(GL_TEXTURE0 + GLenum(i));
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+        }
+        glUniform1f(sky->uniform("uGradient"), next == 0 ? 1.0f : 0.0f);
+        glUniform1i(sky->uniform("uLayerCount"), GLint(count));
+        glUniform4fv(sky->uniform("uBand"), kSkyBandsPerPass, band);
+        glUniform4fv(sky->uniform("uColor"), kSkyBandsPerPass, color);
+        glUniform4fv(sky->uniform("uKind"), kSkyBandsPerPass, kind);
+        draw(GL_TRIANGLE_STRIP, 4);
+        next += count;
+    } while (next < bands.size());
+    for (GLuint unit = 0; unit < kSkyBandsPerPass; ++unit) glBindSampler(unit, 0);
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 }
 
-void Renderer::Impl::worldPass(const RenderFrame& frame) {
-    if (opaqueBatches.empty() && transparentBatches.empty()) return;
+void Renderer::Impl::beginWorld(const RenderFrame& frame) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -502,25 +538,33 @@ void Renderer::Impl::worldPass(const RenderFrame& frame) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowDepth);
     glActiveTexture(GL_TEXTURE0);
+}
 
-    auto drawBatches = [&](const std::vector<WorldBatch>& list) {
-        for (const WorldBatch& b : list) {
-            glFrontFace(b.mirrored ? GL_CW : GL_CCW);
-            glBindTexture(GL_TEXTURE_2D, textureHandle(b.texture));
-            drawInstanced(meshes[b.mesh - 1], b.first, GLsizei(b.count));
-        }
-    };
-    drawBatches(opaqueBatches);
-    if (!transparentBatches.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        drawBatches(transparentBatches);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+void Renderer::Impl::drawWorld(const std::vector<WorldBatch>& list) {
+    for (const WorldBatch& b : list) {
+        glFrontFace(b.mirrored ? GL_CW : GL_CCW);
+        glBindTexture(GL_TEXTURE_2D, textureHandle(b.texture));
+        drawInstanced(meshes[b.mesh - 1], b.first, GLsizei(b.count));
     }
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::opaquePass(const RenderFrame& frame) {
+    if (opaqueBatches.empty()) return;
+    beginWorld(frame);
+    drawWorld(opaqueBatches);
+}
+
+void Renderer::Impl::transparentPass(const RenderFrame& frame) {
+    if (transparentBatches.empty()) return;
+    beginWorld(frame);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawWorld(transparentBatches);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void Renderer::Impl::effectPass(const RenderFrame& frame) {
@@ -638,8 +682,11 @@ void Renderer::Impl::submit(const RenderFrame& frame, int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky after the opaque world, at the far plane: the depth test keeps it off every pixel the
+    // world already covers, so those are shaded once.
+    opaquePass(frame);
     if (frame.sky.enabled) skyPass(frame, width, height);
-    worldPass(frame);
+    transparentPass(frame);
     effectPass(frame);
     uiPass(width, height);
     glBindVertexArray(0);

@@ -66,6 +66,38 @@ TEST_F(SkyAndEffects, ParallaxLayersScrollSlowerThanThePlayPlane) {
     }
 }
 
+TEST_F(SkyAndEffects, LayersCoverFarOnesFirstAcrossEveryPassAndBlendByTheirAlpha) {
+    auto solid = [&](Color c) {
+        Image pixel(1, 1, c);
+        return renderer->addTexture(Texture::fromImage(pixel, {false, false, false}));
+    };
+    RenderFrame f = plainFrame();
+    f.sky.enabled = true;
+    f.sky.top = f.sky.bottom = Color::black();
+    // Six pictures over the lower half, more than one pass draws: the last (nearest) covers the rest.
+    const Color colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+    for (Color c : colours) {
+        SkyLayer l;
+        l.texture = solid(c);
+        l.color = Color::white();  // the picture's own colours
+        l.bottom = 0;
+        l.height = 0.5f;
+        f.sky.layers.push_back(l);
+    }
+    // A half-transparent white band above them, over the gradient.
+    SkyLayer haze;
+    haze.texture = solid(Color::white());
+    haze.color = {1, 1, 1, 0.5f};
+    haze.bottom = 0.6f;
+    haze.height = 0.3f;
+    f.sky.layers.push_back(haze);
+    Image image = draw(f);
+    EXPECT_TRUE(near(image.pixel(5, kHeight - 5), {1, 0, 1})) << "nearest band";
+    EXPECT_TRUE(near(image.pixel(5, kHeight / 4), {0.5f, 0.5f, 0.5f}, 0.02f)) << "half-transparent band";
+    EXPECT_TRUE(near(image.pixel(5, 2), Color::black())) << "above every band";
+    EXPECT_EQ(renderer->stats().drawCalls, 2);  // four bands a pass
+}
+
 TEST_F(SkyAndEffects, BeamsParticlesAndTrailsAppearWhereTheyAre) {
     RenderFrame f = plainFrame();
     BeamLine laser;
