@@ -36,6 +36,7 @@
 #endif
 #if LEAPRUN_HAS_WORLD_RENDER
 #include "platform/physics/physics_system.h"
+#include "platform/ui/font_asset.h"
 #include "platform/world_render/step_poses.h"
 #include "platform/world_render/world_renderer.h"
 #endif
@@ -262,7 +263,8 @@ RenderFrameBuilder App::gameFrameBuilder() {
         if (state->renderer != &renderer) {
             state->renderer = &renderer;
             std::string error;
-            state->font = renderer.loadFont(WorldRenderer::fallbackFonts(), error);
+            // The faces the game's own texts use by default, so both share one font and glyph atlas.
+            state->font = renderer.loadFont(WorldRenderer::fontChain(FontAsset::kDefaultFile), error);
             if (!state->font) Log::error("host overlay: " + error);
         }
         // The game's UI list is the world renderer's own; the overlay goes on top of a copy.

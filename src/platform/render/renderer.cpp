@@ -96,6 +96,7 @@ struct Renderer::Impl {
     std::vector<std::unique_ptr<Texture>> textures;
     std::unique_ptr<Texture> white;
     std::vector<std::unique_ptr<Font>> fonts;
+    std::vector<std::vector<std::string>> fontFaces;  // the faces each font was loaded from
     GLuint instanceBuffer = 0, emptyVao = 0, effectVao = 0, effectBuffer = 0, uiVao = 0, uiBuffer = 0;
     GLuint shadowFramebuffer = 0, shadowDepth = 0, repeatSampler = 0;
     RenderStats* stats = nullptr;
@@ -654,9 +655,13 @@ void Renderer::releaseTexture(TextureId id) {
 }
 
 FontId Renderer::loadFont(const std::vector<std::string>& paths, std::string& error) {
+    // One font (faces and glyph atlas) per chain of faces, however many callers ask for it.
+    for (size_t i = 0; i < impl_->fontFaces.size(); ++i)
+        if (impl_->fontFaces[i] == paths) return FontId(i + 1);
     auto f = Font::load(paths, error);
     if (!f) return 0;
     impl_->fonts.push_back(std::move(f));
+    impl_->fontFaces.push_back(paths);
     return FontId(impl_->fonts.size());
 }
 

@@ -41,7 +41,8 @@ public:
     const Texture* texture(TextureId id) const;
     // Frees the texture; the id then draws as no texture and is not handed out again.
     void releaseTexture(TextureId id);
-    // Faces in the order characters are looked up in (see Font).
+    // Faces in the order characters are looked up in (see Font). The same faces in the same order
+    // give the same font.
     FontId loadFont(const std::vector<std::string>& paths, std::string& error);
     FontId loadFont(const std::string& path, std::string& error) { return loadFont(std::vector{path}, error); }
     Font* font(FontId id) const;

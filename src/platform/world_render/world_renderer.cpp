@@ -50,6 +50,13 @@ const std::vector<std::string>& WorldRenderer::fallbackFonts() {
     return files;
 }
 
+std::vector<std::string> WorldRenderer::fontChain(const std::string& file) {
+    std::vector<std::string> chain{file};
+    for (const std::string& f : fallbackFonts())
+        if (f != file) chain.push_back(f);
+    return chain;
+}
+
 void WorldRenderer::attach(World& world) { world.systemOf<StepPoses>(); }
 
 TextureId WorldRenderer::textureFor(const std::shared_ptr<Picture>& picture) {
@@ -69,11 +76,8 @@ TextureId WorldRenderer::textureFor(const std::shared_ptr<Picture>& picture) {
 
 FontId WorldRenderer::fontFor(const std::string& file) {
     if (auto it = fonts_.find(file); it != fonts_.end()) return it->second;
-    std::vector<std::string> chain{file};
-    for (const std::string& f : fallbackFonts())
-        if (f != file) chain.push_back(f);
     std::string error;
-    FontId id = renderer_.loadFont(chain, error);
+    FontId id = renderer_.loadFont(fontChain(file), error);
     if (!id) {
         // One face missing: try the text's own face alone, so that one bad fallback costs nothing.
         std::string own;

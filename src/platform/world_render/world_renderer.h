@@ -22,6 +22,8 @@ class WorldRenderer {
 public:
     // Faces tried after a text's own font, for characters it lacks: Latin, then CJK.
     static const std::vector<std::string>& fallbackFonts();
+    // A text's own face, then the fallbacks: the faces a text in `file` is drawn with.
+    static std::vector<std::string> fontChain(const std::string& file);
 
     explicit WorldRenderer(Renderer& renderer) : renderer_(renderer) {}
 

@@ -191,6 +191,14 @@ TEST_F(UiRender, WrappingBreaksAtSpacesAndBetweenChineseCharacters) {
     EXPECT_EQ(f->measure("abc", -4).x, 0);
 }
 
+TEST_F(UiRender, TheSameFacesInTheSameOrderAreOneFont) {
+    std::string error;
+    const FontId a = renderer->loadFont(std::vector<std::string>{kLatinFont, kCjkFont}, error);
+    ASSERT_NE(a, 0u) << error;
+    EXPECT_EQ(renderer->loadFont(std::vector<std::string>{kLatinFont, kCjkFont}, error), a);
+    EXPECT_NE(renderer->loadFont(std::vector<std::string>{kCjkFont, kLatinFont}, error), a);  // another lookup order
+}
+
 TEST_F(UiRender, MissingFontsAreReported) {
     std::string error;
     EXPECT_EQ(renderer->loadFont("/no/such/font.ttf", error), 0u);
