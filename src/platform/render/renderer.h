@@ -1,7 +1,7 @@
 #pragma once
 // Draws a RenderFrame into the bound framebuffer: shadow map, opaque world objects (instanced by mesh
-// and texture), the sky behind them, blended objects, effects, then the UI. Owns the meshes, textures and fonts it hands out ids for. Needs a
-// current GL 3.3 core or GLES 3.0 context for its whole life.
+// and texture), the sky behind them, blended objects, effects, then the UI. Owns the meshes, textures
+// and fonts it hands out ids for. Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -4,18 +4,18 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics_system.h"
 #include "platform/ui/beam_renderer.h"
+#include "platform/ui/ground_shadow.h"
 #include "platform/ui/mesh_renderer.h"
 #include "platform/ui/particle_emitter.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/scene_light.h"
+#include "platform/ui/sky_backdrop.h"
 #include "platform/ui/trail_renderer.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_raw_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
-#include "platform/ui/ground_shadow.h"
-#include "platform/ui/scene_light.h"
-#include "platform/ui/sky_backdrop.h"
 #include "platform/world_render/step_poses.h"
 
 namespace leaprun {
@@ -186,7 +186,8 @@ void WorldRenderer::addShadowDiscs(const World& world, RenderFrame& frame) {
         if (!physics->raycast(foot + Vec3::up() * s->lift, Vec3::down(), hit, s->lift + s->reach, s->layers)) continue;
         // Its height above the ground, from 0 (standing) to 1 (at the end of its reach).
         const float height = std::clamp((hit.distance - s->lift) / s->reach, 0.0f, 1.0f);
-        frame.shadowDiscs.push_back({hit.point, hit.normal, s->radius * (1.0f - 0.4f * height), s->opacity * (1.0f - height)});
+        frame.shadowDiscs.push_back(
+            {hit.point, hit.normal, s->radius * (1.0f - 0.4f * height), s->opacity * (1.0f - height)});
     }
 }
 
