@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/virtual_display.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -283,27 +285,10 @@ TEST_F(Runner, WithoutADisplayTheGameSaysSoAndPointsToHeadless) {
 // A virtual X server stands in for the desktop: the game opens its window, plays frames and quits when
 // asked to close.
 TEST_F(Runner, WindowedGamePlaysUntilAskedToQuit) {
-    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t server = fork();
-    if (server == 0) {
-        close(fds[0]);
-        if (!freopen("/dev/null", "w", stderr)) _exit(127);
-        const std::string fd = std::to_string(fds[1]);
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string display;
-    for (char c; read(fds[0], &c, 1) == 1 && c != '\n';) display += c;
-    close(fds[0]);
-    ASSERT_FALSE(display.empty()) << "Xvfb gave no display";
-
-    RunResult r = leaprun({"--content", kContent, "--screen", "320x240"}, {{"DISPLAY", ":" + display}}, 2.0);
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    if (!leaprun::test_support::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb";
+    leaprun::test_support::VirtualDisplay display("640x480x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb gave no display";
+    RunResult r = leaprun({"--content", kContent, "--screen", "320x240"}, {{"DISPLAY", display.name()}}, 2.0);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("played "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("on scene Start"), std::string::npos) << r.out;

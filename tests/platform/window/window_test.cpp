@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "../../support/virtual_display.h"
 #include "driver_leak_suppressions.h"
 
 namespace leaprun {
@@ -60,10 +62,15 @@ TEST(Window, WithoutADisplayItSaysSoInOneLineAndSuggestsHeadless) {
     }
 }
 
-// Runs where a display exists, e.g. under xvfb-run; the offscreen tests cover the rest everywhere.
+// On the display this process has, else on a virtual one of its own.
 TEST(Window, OnADisplayItOpensAWindowThatTogglesFullscreen) {
-    if (!kDisplay) GTEST_SKIP() << "no DISPLAY";
-    setenv("DISPLAY", kDisplay, 1);
+    std::unique_ptr<test_support::VirtualDisplay> own;
+    if (!kDisplay) {
+        if (!test_support::VirtualDisplay::available()) GTEST_SKIP() << "no DISPLAY and no Xvfb";
+        own = std::make_unique<test_support::VirtualDisplay>();
+        ASSERT_FALSE(own->name().empty()) << "Xvfb gave no display";
+    }
+    setenv("DISPLAY", kDisplay ? kDisplay : own->name().c_str(), 1);
     std::string error;
     WindowSettings s;
     s.videoDriver = "x11";
