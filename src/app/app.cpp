@@ -137,9 +137,8 @@ int App::prepare() {
 
     const std::vector<std::string>& scenes = loader_->sceneNames();
     if (!options_.scene.empty() && std::find(scenes.begin(), scenes.end(), options_.scene) == scenes.end()) {
-        std::string near = nearestName(options_.scene, scenes);
         return fail(kExitBadArguments, "--scene: no scene \"" + options_.scene + "\" in " + contentDir +
-                                           "/scenes.json" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+                                           "/scenes.json" + didYouMean(options_.scene, scenes));
     }
     // The start scene always runs its creation first: it sets up what later scenes expect to find
     // (scene-surviving managers, loaded preferences).

@@ -61,8 +61,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             if (w.size() != 3) return fail(kind + " takes one key name");
             std::optional<Key> key = keyFromName(w[2]);
             if (!key) {
-                std::string near = nearestName(w[2], keyNames());
-                return fail("unknown key \"" + w[2] + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+                return fail("unknown key \"" + w[2] + "\"" + didYouMean(w[2], keyNames()));
             }
             e.event.kind = kind == "key-down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
             e.event.key = *key;

@@ -16,21 +16,17 @@
 #include "platform/camera/camera_projection.h"
 #include "platform/render/image.h"
 
+#include "../support/files.h"
+
 namespace leaprun {
 namespace {
 
 namespace fs = std::filesystem;
+using leaprun::test_support::readFile;
 using Json = nlohmann::json;
 
 constexpr int kW = 1280, kH = 720;
 constexpr int kFrame = 300;  // 5 s into the scripted run: the heart pickup is up and to the right
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Shot {
     Image picture;

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/files.h"
 #include "../support/virtual_display.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using leaprun::test_support::readFile;
+using leaprun::test_support::writeFile;
 using Json = nlohmann::json;
 
 const std::string kContent = LEAPRUN_TEST_DIR "/app/content";
@@ -26,15 +29,6 @@ struct RunResult {
     int status = -1;
     std::string out, err;
 };
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct Runner : ::testing::Test {
     fs::path dir;

@@ -11,19 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using leaprun::test_support::readFile;
+using leaprun::test_support::writeFile;
 using Json = nlohmann::json;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct ShippedContent : ::testing::Test {
     fs::path dir;

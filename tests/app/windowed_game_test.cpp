@@ -15,17 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using leaprun::test_support::readFile;
 using Json = nlohmann::json;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The Playground's scripted full run with its presses made on one device: the opening tap becomes a
 // press of `startWith`, and every key becomes what `keyFor` gives (same times).

@@ -75,9 +75,7 @@ int Animator::parameterFor(std::string_view name, ParameterType type, const char
     if (index < 0) {
         std::vector<std::string> names;
         for (const AnimatorParameter& p : c->parameters()) names.push_back(p.name);
-        std::string near = nearestName(name, names);
-        refuse("no parameter \"" + std::string(name) + "\" to " + action +
-                         (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+        refuse("no parameter \"" + std::string(name) + "\" to " + action + didYouMean(name, names));
         return -1;
     }
     ParameterType actual = c->parameters()[static_cast<size_t>(index)].type;
@@ -160,9 +158,7 @@ void Animator::play(std::string_view stateName) {
     if (index < 0) {
         std::vector<std::string> names;
         for (const AnimatorState& s : bound_->states()) names.push_back(s.name);
-        std::string near = nearestName(stateName, names);
-        refuse("no state \"" + std::string(stateName) + "\" to play" +
-                              (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+        refuse("no state \"" + std::string(stateName) + "\" to play" + didYouMean(stateName, names));
         return;
     }
     enterState(index, 0);

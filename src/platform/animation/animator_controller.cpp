@@ -24,21 +24,6 @@ namespace {
     return true;
 }();
 
-std::string escapePointer(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
-std::string didYouMean(std::string_view word, const std::vector<std::string>& names) {
-    std::string near = nearestName(word, names);
-    return near.empty() ? "" : "; did you mean \"" + near + "\"?";
-}
-
 // Walks a controller document keeping the JSON pointer of the value being read, so every error says
 // where it is.
 class Reader {
@@ -46,19 +31,17 @@ public:
     explicit Reader(std::string file) : file_(std::move(file)) {}
 
     [[noreturn]] void fail(const std::string& message) const {
-        std::string p;
-        for (const auto& s : stack_) p += "/" + s;
-        throw ContentError(file_ + ": at " + (p.empty() ? "/" : p) + ": " + message);
+        throw ContentError(file_ + ": at " + pointer_.str() + ": " + message);
     }
 
     // Runs fn with the pointer extended by key.
     template <class F>
     auto at(std::string_view key, F&& fn) {
-        stack_.push_back(escapePointer(key));
+        pointer_.push(key);
         struct Pop {
-            std::vector<std::string>& s;
-            ~Pop() { s.pop_back(); }
-        } pop{stack_};
+            JsonPointer& p;
+            ~Pop() { p.pop(); }
+        } pop{pointer_};
         return fn();
     }
     template <class F>
@@ -133,7 +116,7 @@ public:
 
 private:
     std::string file_;
-    std::vector<std::string> stack_;
+    JsonPointer pointer_;
 };
 
 std::vector<std::string> namesOf(const auto& list) {

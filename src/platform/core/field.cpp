@@ -84,13 +84,28 @@ void FieldTraits<LayerMask>::load(LayerMask& f, const Json& j, FieldReader& r) {
         const std::string& name = j[i].get_ref<const std::string&>();
         int layer = Layers::nameToLayer(name);
         if (layer < 0) {
-            std::string near = nearestName(name, Layers::names());
-            r.fail("unknown layer \"" + name + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+            r.fail("unknown layer \"" + name + "\"" + didYouMean(name, Layers::names()));
         }
         m.bits |= 1u << layer;
         r.pop();
     }
     f = m;
+}
+
+void JsonPointer::push(std::string_view key) {
+    std::string escaped;
+    for (char c : key) {
+        if (c == '~') escaped += "~0";
+        else if (c == '/') escaped += "~1";
+        else escaped += c;
+    }
+    keys_.push_back(std::move(escaped));
+}
+
+std::string JsonPointer::str() const {
+    std::string p;
+    for (const std::string& k : keys_) p += "/" + k;
+    return p.empty() ? "/" : p;
 }
 
 const FieldInfo* findField(const std::vector<FieldInfo>& fields, std::string_view name) {
@@ -110,9 +125,8 @@ void loadFields(void* base, const std::vector<FieldInfo>& fields, const Json& va
             std::vector<std::string> names;
             for (const FieldInfo& f : fields)
                 if (!f.runtime) names.push_back(f.name);
-            std::string near = nearestName(key, names);
             reader.fail(std::string(typeName) + " has no field \"" + key + "\"" +
-                        (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+                        didYouMean(key, names));
         }
         if (field->runtime) reader.fail(std::string(typeName) + "." + key + " is set by the game, not by content");
         field->ops->load(field->at(base), it.value(), reader);
@@ -158,6 +172,11 @@ std::string nearestName(std::string_view word, const std::vector<std::string>& c
         }
     }
     return best;
+}
+
+std::string didYouMean(std::string_view word, const std::vector<std::string>& candidates) {
+    std::string near = nearestName(word, candidates);
+    return near.empty() ? "" : "; did you mean \"" + near + "\"?";
 }
 
 }  // namespace leaprun

@@ -37,6 +37,17 @@ public:
 constexpr size_t kMaxContentArray = 100000;
 constexpr size_t kMaxContentString = 65536;
 
+// The JSON pointer of the value being read ("/objects/3/components/0"), kept as keys are entered and
+// left, for errors that say where they are.
+class JsonPointer {
+public:
+    void push(std::string_view key);  // "~" and "/" in a key are escaped
+    void pop() { keys_.pop_back(); }
+    std::string str() const;  // "/" at the root
+private:
+    std::vector<std::string> keys_;
+};
+
 // What loading a field may ask of the loader: errors at the current location, layers, assets, and
 // object references resolved once everything they may point at is built.
 class FieldReader {
@@ -124,6 +135,8 @@ const FieldInfo* findField(const std::vector<FieldInfo>& fields, std::string_vie
 
 // The closest of `candidates` to `word` by edit distance, or empty when none is close.
 std::string nearestName(std::string_view word, const std::vector<std::string>& candidates);
+// `; did you mean "<nearest>"?` to end an error about `word`, or empty when no candidate is close.
+std::string didYouMean(std::string_view word, const std::vector<std::string>& candidates);
 
 // Names of the values of an enumeration, for content and dumps:
 //   LEAPRUN_ENUM_NAMES(ClimbingState, {"None", ClimbingState::None}, {"ClimbingLedge", ClimbingState::ClimbingLedge})

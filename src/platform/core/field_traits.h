@@ -140,9 +140,8 @@ struct FieldTraits<E> : PlainCopy<E> {
             }
             names.push_back(e.name);
         }
-        std::string near = nearestName(s, names);
         r.fail("unknown " + std::string(name()) + " value \"" + s + "\"" +
-               (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+               didYouMean(s, names));
     }
     static void dump(const E& f, Json& out) {
         for (const auto& e : EnumNames<E>::values)

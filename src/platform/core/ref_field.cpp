@@ -19,9 +19,8 @@ Component* findComponentOn(GameObject* object, const ComponentType& wanted, cons
     if (!typeName.empty()) {
         type = ComponentRegistry::find(typeName);
         if (!type) {
-            std::string near = nearestName(typeName, ComponentRegistry::names());
             error = "no component type named \"" + typeName + "\"" +
-                    (near.empty() ? "" : "; did you mean \"" + near + "\"?");
+                    didYouMean(typeName, ComponentRegistry::names());
             return nullptr;
         }
     }

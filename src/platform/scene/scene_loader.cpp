@@ -20,16 +20,6 @@ public:
     std::vector<std::string> loading;  // the chain of templates being built, for cycle errors
 };
 
-std::string escapePointer(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
 struct Deferred {
     std::string pointer;
     std::string path;
@@ -44,17 +34,13 @@ public:
     [[noreturn]] void fail(const std::string& message) override;
     void deferReference(std::string path, std::function<std::string(GameObject*)> resolve) override;
     std::shared_ptr<AssetBase> asset(std::type_index type, const std::string& path) override;
-    void push(std::string_view key) override { stack_.push_back(escapePointer(key)); }
-    void pop() override { stack_.pop_back(); }
-    std::string pointer() const {
-        std::string p;
-        for (const auto& s : stack_) p += "/" + s;
-        return p.empty() ? "/" : p;
-    }
+    void push(std::string_view key) override { pointer_.push(key); }
+    void pop() override { pointer_.pop(); }
+    std::string pointer() const { return pointer_.str(); }
 
 private:
     Build& build_;
-    std::vector<std::string> stack_;
+    JsonPointer pointer_;
 };
 
 // One file being built: a scene (its objects become staged roots) or a template (one prototype root).
@@ -129,8 +115,7 @@ void Build::buildComponents(GameObject* o, const Json& list) {
         const ComponentType* type = ComponentRegistry::find(typeName);
         if (!type || !type->create) {
             Scope t(reader, "type");
-            std::string near = nearestName(typeName, ComponentRegistry::names());
-            fail("unknown component type \"" + typeName + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+            fail("unknown component type \"" + typeName + "\"" + didYouMean(typeName, ComponentRegistry::names()));
         }
         Component* component = o->addComponent(typeName);
         if (auto en = c.find("enabled"); en != c.end()) {
@@ -149,8 +134,7 @@ GameObject* Build::buildObject(const Json& j, GameObject* parent, int depth) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) != kObjectKeys.end()) continue;
         Scope s(reader, it.key());
-        std::string near = nearestName(it.key(), kObjectKeys);
-        fail("unknown key \"" + it.key() + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+        fail("unknown key \"" + it.key() + "\"" + didYouMean(it.key(), kObjectKeys));
     }
     GameObject* o = nullptr;
     if (auto t = j.find("template"); t != j.end()) {
@@ -187,8 +171,7 @@ GameObject* Build::buildObject(const Json& j, GameObject* parent, int depth) {
         if (v->is_string()) {
             int layer = Layers::nameToLayer(v->get<std::string>());
             if (layer < 0) {
-                std::string near = nearestName(v->get<std::string>(), Layers::names());
-                fail("unknown layer \"" + v->get<std::string>() + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+                fail("unknown layer \"" + v->get<std::string>() + "\"" + didYouMean(v->get<std::string>(), Layers::names()));
             }
             o->setLayer(layer);
         } else {
@@ -256,8 +239,7 @@ void Build::applyOverrides(GameObject* root, const Json& set) {
         if (!target) fail("the template has no object at \"" + path + "\"");
         const ComponentType* type = ComponentRegistry::find(typeName);
         if (!type) {
-            std::string near = nearestName(typeName, ComponentRegistry::names());
-            fail("unknown component type \"" + typeName + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+            fail("unknown component type \"" + typeName + "\"" + didYouMean(typeName, ComponentRegistry::names()));
         }
         Component* component = nullptr;
         for (const auto& c : target->components())
@@ -271,8 +253,7 @@ void Build::applyOverrides(GameObject* root, const Json& set) {
             std::vector<std::string> names;
             for (const FieldInfo& f : type->fields())
                 if (!f.runtime) names.push_back(f.name);
-            std::string near = nearestName(fieldName, names);
-            fail(typeName + " has no field \"" + fieldName + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+            fail(typeName + " has no field \"" + fieldName + "\"" + didYouMean(fieldName, names));
         }
         if (field->runtime) fail(typeName + "." + fieldName + " is set by the game, not by content");
         field->ops->load(field->at(type->self(component)), it.value(), reader);
@@ -319,8 +300,7 @@ void Build::resolveReferences() {
         GameObject* target = resolvePath(d.path);
         std::string error;
         if (!target) {
-            std::string near = nearestName(d.path, allPaths());
-            error = "no object at \"" + d.path + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?");
+            error = "no object at \"" + d.path + "\"" + didYouMean(d.path, allPaths());
         } else {
             error = d.resolve(target);
         }
@@ -413,9 +393,12 @@ void SceneLoader::loadProject(World& world) {
             throw ContentError(layersFile + ": at /: expected {\"layers\": {\"Name\": number, ...}}");
         Layers::reset();
         for (auto it = layers["layers"].begin(); it != layers["layers"].end(); ++it) {
-            if (!it.value().is_number_integer() || it.value().get<int>() < 0 || it.value().get<int>() > 31)
-                throw ContentError(layersFile + ": at /layers/" + escapePointer(it.key()) +
-                                   ": a layer number is from 0 to 31");
+            if (!it.value().is_number_integer() || it.value().get<int>() < 0 || it.value().get<int>() > 31) {
+                JsonPointer at;
+                at.push("layers");
+                at.push(it.key());
+                throw ContentError(layersFile + ": at " + at.str() + ": a layer number is from 0 to 31");
+            }
             Layers::setName(it.value().get<int>(), it.key());
         }
     }

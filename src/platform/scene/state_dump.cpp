@@ -99,8 +99,7 @@ std::string applyFieldOverride(World& world, const std::string& assignment) {
     if (!o) return "unknown object path \"" + path + "\"";
     const ComponentType* type = ComponentRegistry::find(typeName);
     if (!type) {
-        std::string near = nearestName(typeName, ComponentRegistry::names());
-        return "unknown component type \"" + typeName + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?");
+        return "unknown component type \"" + typeName + "\"" + didYouMean(typeName, ComponentRegistry::names());
     }
     Component* c = nullptr;
     for (const auto& comp : o->components())
@@ -111,8 +110,7 @@ std::string applyFieldOverride(World& world, const std::string& assignment) {
     if (!c) return path + " has no " + typeName;
     const FieldInfo* field = type->field(fieldName);
     if (!field) {
-        std::string near = nearestName(fieldName, type->fieldNames());
-        return "unknown field \"" + typeName + "." + fieldName + "\"" + (near.empty() ? "" : "; did you mean \"" + near + "\"?");
+        return "unknown field \"" + typeName + "." + fieldName + "\"" + didYouMean(fieldName, type->fieldNames());
     }
     if (field->runtime) return typeName + "." + fieldName + " is set by the game, not by content";
     Json j = Json::parse(value, nullptr, false);
