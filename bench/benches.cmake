@@ -1,10 +1,10 @@
 leaprun_bench(physics_bench leaprun_physics)
 leaprun_bench(core_bench leaprun_core leaprun_scene)
-leaprun_bench(render_bench leaprun_world_render leaprun_render leaprun_window leaprun_ui leaprun_camera)
+leaprun_bench(render_bench leaprun_world_render leaprun_render leaprun_window leaprun_ui leaprun_look leaprun_camera)
 leaprun_bench(animation_bench leaprun_animation leaprun_scene)
 leaprun_bench(ui_bench leaprun_ui)
 if(TARGET leaprun_game)
-  leaprun_bench(player_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_camera
+  leaprun_bench(player_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera
     leaprun_scene leaprun_prefs)
   if(TARGET leaprun_sounds)
     add_dependencies(player_bench leaprun_sounds)  # the Playground names the generated sounds
@@ -12,7 +12,7 @@ if(TARGET leaprun_game)
 endif()
 if(TARGET leaprun_game AND TARGET leaprun_world_render)
   leaprun_bench(playground_render_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
-    leaprun_animation leaprun_audio leaprun_ui leaprun_camera leaprun_scene leaprun_prefs)
+    leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs)
   if(TARGET leaprun_sounds)
     add_dependencies(playground_render_bench leaprun_sounds)
   endif()

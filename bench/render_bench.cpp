@@ -16,16 +16,16 @@
 
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/mesh_renderer.h"
-#include "platform/ui/ui_image.h"
-#include "platform/ui/ui_rect.h"
-#include "platform/ui/ui_text.h"
-#include "platform/world_render/world_renderer.h"
+#include "platform/look/mesh_renderer.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_draw_list.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
 #include "platform/window/window.h"
+#include "platform/world_render/world_renderer.h"
 
 namespace leaprun {
 namespace {

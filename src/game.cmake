@@ -10,7 +10,7 @@ foreach(_dir player level objects frontend localization)
 endforeach()
 set(LEAPRUN_ENGINE_LIBS)
 foreach(_lib leaprun_core leaprun_prefs leaprun_scene leaprun_audio leaprun_bridge leaprun_window leaprun_render
-             leaprun_camera leaprun_physics leaprun_animation leaprun_ui)
+             leaprun_camera leaprun_physics leaprun_animation leaprun_ui leaprun_look)
   if(TARGET ${_lib})
     list(APPEND LEAPRUN_ENGINE_LIBS ${_lib})
   endif()

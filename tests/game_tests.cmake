@@ -1,6 +1,6 @@
 # One test executable per game folder.
 if(TARGET leaprun_host)
-  leaprun_test(test_host host leaprun_host leaprun_ui leaprun_scene)  # the scene loader reads the shipped content
+  leaprun_test(test_host host leaprun_host leaprun_ui leaprun_look leaprun_scene)  # the scene loader reads the shipped content
 endif()
 # The game's behaviours: level flow, level objects and the player, in one executable.
 if(TARGET leaprun_game)

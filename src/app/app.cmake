@@ -39,7 +39,7 @@ if(TARGET leaprun_scene)
   # is left out: it is the Android host's and would tie the desktop build to a Java VM.
   set(LEAPRUN_APP_LIBRARIES leaprun_app)
   foreach(_lib leaprun_core leaprun_prefs leaprun_scene leaprun_audio leaprun_bridge leaprun_physics
-               leaprun_camera leaprun_animation leaprun_ui leaprun_input leaprun_window leaprun_render
+               leaprun_camera leaprun_animation leaprun_ui leaprun_look leaprun_input leaprun_window leaprun_render
                leaprun_world_render)
     if(TARGET ${_lib})
       list(APPEND LEAPRUN_APP_LIBRARIES ${_lib})

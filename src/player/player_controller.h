@@ -13,9 +13,9 @@
 #include "platform/core/field_traits.h"
 #include "platform/core/ref_field.h"
 #include "platform/core/world.h"
+#include "platform/look/particle_emitter.h"
 #include "platform/physics/capsule_mover.h"
 #include "platform/physics/raycast_hit.h"
-#include "platform/ui/particle_emitter.h"
 
 namespace leaprun {
 

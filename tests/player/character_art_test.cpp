@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "level/character_holder.h"
-#include "platform/ui/mesh_renderer.h"
+#include "platform/look/mesh_renderer.h"
 #include "player/player_fixture.h"
 
 namespace leaprun::test {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/particle_emitter.h"
+#include "platform/look/particle_emitter.h"
 #include "player/player_fixture.h"
 
 namespace leaprun::test {

@@ -1,7 +1,7 @@
 #include "platform/world_render/step_poses.h"
 
+#include "platform/look/mesh_renderer.h"
 #include "platform/render/render_frame.h"
-#include "platform/ui/mesh_renderer.h"
 
 namespace leaprun {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ui/sky_backdrop.h"
+#include "platform/look/sky_backdrop.h"
 
 namespace leaprun {
 

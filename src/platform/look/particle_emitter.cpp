@@ -1,9 +1,9 @@
-#include "platform/ui/particle_emitter.h"
+#include "platform/look/particle_emitter.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/effect_system.h"
+#include "platform/look/effect_system.h"
 
 namespace leaprun {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/beam_renderer.h"
+#include "platform/look/beam_renderer.h"
 
 namespace leaprun {
 

@@ -1,8 +1,8 @@
-#include "platform/ui/trail_renderer.h"
+#include "platform/look/trail_renderer.h"
 
 #include <cmath>
 
-#include "platform/ui/effect_system.h"
+#include "platform/look/effect_system.h"
 
 namespace leaprun {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/scene_light.h"
+#include "platform/look/scene_light.h"
 
 namespace leaprun {
 

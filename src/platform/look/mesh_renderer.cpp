@@ -1,4 +1,4 @@
-#include "platform/ui/mesh_renderer.h"
+#include "platform/look/mesh_renderer.h"
 
 namespace leaprun {
 

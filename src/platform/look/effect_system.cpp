@@ -1,9 +1,9 @@
-#include "platform/ui/effect_system.h"
+#include "platform/look/effect_system.h"
 
 #include <algorithm>
 
-#include "platform/ui/particle_emitter.h"
-#include "platform/ui/trail_renderer.h"
+#include "platform/look/particle_emitter.h"
+#include "platform/look/trail_renderer.h"
 
 namespace leaprun {
 

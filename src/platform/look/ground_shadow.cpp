@@ -1,4 +1,4 @@
-#include "platform/ui/ground_shadow.h"
+#include "platform/look/ground_shadow.h"
 
 namespace leaprun {
 
