@@ -48,6 +48,16 @@ public:
 };
 LEAPRUN_COMPONENT(BenchTag);
 
+// Keeps a routine pending for as long as it lives, as a patrol or a blinking light does.
+class BenchWaiter final : public Component {
+public:
+    void onEnable() override { startRoutine(wait()); }
+
+private:
+    Task wait() { co_await seconds(1000); }
+};
+LEAPRUN_COMPONENT(BenchWaiter);
+
 }  // namespace leaprun
 
 using namespace leaprun;
@@ -152,6 +162,67 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
+
+// A live object of a level: an update hook, data, a pending routine.
+void populate(GameObject* o) {
+    o->addComponent<BenchMover>();
+    o->addComponent<BenchTag>();
+    o->addComponent<BenchWaiter>();
+}
+
+// The frame that destroys N top-level objects at once (their disable and destroy hooks included).
+void BM_DestroyInOneFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        world->setFixedFrameTime(1.0f / 60);
+        for (int i = 0; i < count; ++i) populate(world->createObject("Object " + std::to_string(i)));
+        world->frame(0);
+        for (GameObject* root : std::vector<GameObject*>(world->roots())) world->destroy(root);
+        state.ResumeTiming();
+        world->frame(0);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DestroyInOneFrame)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// "Level": 1,000 roots of 8 objects each (a root and seven children); "Empty": nothing.
+class GeneratedScenes final : public SceneSource {
+public:
+    std::vector<GameObject*> build(World& world, const std::string& sceneName) override {
+        std::vector<GameObject*> roots;
+        if (sceneName != "Level") return roots;
+        for (int i = 0; i < 1000; ++i) {
+            GameObject* root = world.createStagedObject("Piece " + std::to_string(i));
+            populate(root);
+            for (int j = 0; j < 7; ++j) populate(world.createStagedObject("Part " + std::to_string(j), root));
+            roots.push_back(root);
+        }
+        return roots;
+    }
+};
+
+// Switching from a level of 8,000 live objects to an empty scene: the old scene's teardown.
+void BM_SceneSwitch(benchmark::State& state) {
+    GeneratedScenes scenes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        world->setFixedFrameTime(1.0f / 60);
+        world->setSceneSource(&scenes);
+        world->loadSceneNow("Level");
+        world->frame(0);
+        state.ResumeTiming();
+        world->loadSceneNow("Empty");
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SceneSwitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
