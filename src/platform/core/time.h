@@ -6,6 +6,9 @@
 
 namespace leaprun {
 
+// Game-time comparisons of summed float frame times allow this much rounding.
+inline constexpr double kTimeEpsilon = 1e-6;
+
 struct Time {
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
     static constexpr float kPhysicsStep = 0.02f;

@@ -17,6 +17,7 @@
 #include "platform/core/component_type.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/scheduler.h"
 #include "platform/core/task.h"
 #include "platform/core/time.h"
 
@@ -200,8 +201,6 @@ private:
     void runPhysicsSteps();
     void runFirstFrames();
     void dispatch(std::vector<Component*>& list, void (Component::*hook)());
-    void runRoutines();
-    void runDelayedCalls();
     void completeSceneLoad();
     void switchScene(std::vector<GameObject*> staged, const std::string& name);
     void runDeferredDestruction();
@@ -219,9 +218,6 @@ private:
     void detach(GameObject* o);
     GameObject* cloneTree(GameObject* original, GameObject* parent, CopyMap& map,
                           std::vector<std::pair<Component*, Component*>>& pairs);
-    void resumeRoutine(Routine& r);
-    void stopRoutinesOfObject(GameObject* o);
-    void sweepRoutines();
 
     Time time_;
     float fixedFrameTime_ = 0;
@@ -246,16 +242,7 @@ private:
     std::vector<Component*> updateList_, physicsList_, lateList_;
     bool listsDirty_ = false;
 
-    std::vector<std::unique_ptr<Routine>> routines_;
-    uint64_t nextRoutineId_ = 1;
-    struct DelayedCall {
-        Ref<Component> owner;
-        std::string method;
-        double due = 0;
-        double repeat = 0;
-        bool cancelled = false;
-    };
-    std::vector<DelayedCall> delayedCalls_;
+    Scheduler scheduler_;
 
     SceneSource* sceneSource_ = nullptr;
     std::vector<std::string> sceneList_;

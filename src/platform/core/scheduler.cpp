@@ -1,0 +1,151 @@
+#include "platform/core/scheduler.h"
+
+#include <cmath>
+
+#include "platform/core/component.h"
+#include "platform/core/component_type.h"
+#include "platform/core/log.h"
+
+namespace leaprun {
+
+namespace {
+uint64_t routineFrame = 0;
+}  // namespace
+
+uint64_t currentRoutineFrame() { return routineFrame; }
+
+Scheduler::~Scheduler() { clear(); }
+
+void Scheduler::beginFrame(uint64_t frame) { routineFrame = frame; }
+
+RoutineHandle Scheduler::start(Component* owner, Task task) {
+    Task::Handle h = task.release();
+    if (!h) return {};
+    auto r = std::make_unique<Routine>();
+    r->id = nextRoutineId_++;
+    r->handle = h;
+    r->owner = owner;
+    h.promise().routine = r.get();
+    Routine* raw = r.get();
+    routines_.push_back(std::move(r));
+    resume(*raw);
+    return {raw->id};
+}
+
+void Scheduler::resume(Routine& r) {
+    if (r.stopped || r.done) return;
+    r.wait = WaitKind::None;
+    r.running = true;
+    r.handle.resume();
+    r.running = false;
+    if (r.handle.done()) r.done = true;
+}
+
+void Scheduler::stop(RoutineHandle handle) {
+    for (auto& r : routines_)
+        if (r->id == handle.id) r->stopped = true;
+}
+
+void Scheduler::stopAll(const Component* owner) {
+    for (auto& r : routines_)
+        if (r->owner == owner) r->stopped = true;
+}
+
+void Scheduler::stopAllOfObject(const GameObject* object) {
+    for (auto& r : routines_)
+        if (r->owner && r->owner->gameObject() == object) {
+            r->stopped = true;
+            r->owner = nullptr;
+        }
+}
+
+size_t Scheduler::routineCount() const {
+    size_t n = 0;
+    for (const auto& r : routines_)
+        if (!r->stopped && !r->done) ++n;
+    return n;
+}
+
+void Scheduler::runRoutines(const Time& time) {
+    const uint64_t frame = time.frameCount;
+    const size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Routine* r = routines_[i].get();
+        // A wait entered in this frame is first counted in the next one.
+        if (r->stopped || r->done || r->running || r->enteredFrame == frame) continue;
+        bool due = false;
+        switch (r->wait) {
+            case WaitKind::NextFrame: due = true; break;
+            case WaitKind::Seconds:
+                r->remaining -= time.deltaTime;
+                due = r->remaining <= kTimeEpsilon;
+                break;
+            case WaitKind::RealSeconds:
+                r->remaining -= time.unscaledDeltaTime;
+                due = r->remaining <= kTimeEpsilon;
+                break;
+            case WaitKind::Until: due = r->predicate(); break;
+            case WaitKind::Whilst: due = !r->predicate(); break;
+            case WaitKind::None: break;
+        }
+        if (due) resume(*r);
+    }
+    sweep();
+}
+
+void Scheduler::sweep() {
+    std::vector<std::unique_ptr<Routine>> dead;
+    for (auto& r : routines_)
+        if ((r->stopped || r->done) && !r->running) dead.push_back(std::move(r));
+    std::erase_if(routines_, [](const std::unique_ptr<Routine>& r) { return !r; });
+    // Destroying a coroutine frame runs its locals' destructors; do it after the list is settled.
+    for (auto& r : dead)
+        if (r->handle) r->handle.destroy();
+}
+
+void Scheduler::clear() {
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+    routines_.clear();
+}
+
+void Scheduler::invoke(Component* owner, std::string_view method, double delay, double repeat, double now) {
+    if (!owner->type().message(method)) {
+        Log::error(str(owner->type().name, " has no method ", method, " to call later"));
+        return;
+    }
+    if (!std::isfinite(delay) || delay < 0) delay = 0;
+    if (!std::isfinite(repeat) || repeat < 0) repeat = 0;
+    delayedCalls_.push_back({owner, std::string(method), now + delay, repeat, false});
+}
+
+void Scheduler::cancelInvoke(const Component* owner, std::string_view method) {
+    for (DelayedCall& d : delayedCalls_)
+        if (d.owner.get() == owner && (method.empty() || d.method == method)) d.cancelled = true;
+}
+
+bool Scheduler::isInvoking(const Component* owner, std::string_view method) const {
+    for (const DelayedCall& d : delayedCalls_)
+        if (!d.cancelled && d.owner.get() == owner && (method.empty() || d.method == method)) return true;
+    return false;
+}
+
+void Scheduler::runDelayedCalls(double gameTime) {
+    const size_t count = delayedCalls_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (delayedCalls_[i].cancelled) continue;
+        Component* c = delayedCalls_[i].owner.get();
+        if (!c || c->isRemoved()) {
+            delayedCalls_[i].cancelled = true;
+            continue;
+        }
+        if (gameTime + kTimeEpsilon < delayedCalls_[i].due) continue;
+        std::string method = delayedCalls_[i].method;
+        if (delayedCalls_[i].repeat > 0) delayedCalls_[i].due += delayedCalls_[i].repeat;
+        else delayedCalls_[i].cancelled = true;
+        c->callMessage(method);  // may add delayed calls: the vector may move, so nothing is held across it
+    }
+    std::erase_if(delayedCalls_, [](const DelayedCall& d) { return d.cancelled; });
+}
+
+}  // namespace leaprun

@@ -1,0 +1,68 @@
+#pragma once
+// The world's routines and delayed calls. Routines resume in the routine step of the frame in the
+// order they were started; delayed calls run on game time in the order they were asked for. Game code
+// reaches both through Component; the world owns one scheduler and drives it once a frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/task.h"
+#include "platform/core/time.h"
+
+namespace leaprun {
+
+class Component;
+class GameObject;
+
+class Scheduler {
+public:
+    Scheduler() = default;
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // The frame that waits entered from now on belong to.
+    void beginFrame(uint64_t frame);
+
+    // --- routines
+    // Runs the routine at once up to its first wait.
+    RoutineHandle start(Component* owner, Task task);
+    void stop(RoutineHandle handle);
+    void stopAll(const Component* owner);
+    // The object is about to be freed: its components' routines stop and forget their owner.
+    void stopAllOfObject(const GameObject* object);
+    // Routines neither stopped nor finished.
+    size_t routineCount() const;
+    // The routine step of a frame: resumes every routine whose wait is over, then frees finished ones.
+    void runRoutines(const Time& time);
+
+    // --- delayed calls
+    // Calls `method` of `owner` `delay` seconds of game time after `now`, then every `repeat` (> 0).
+    void invoke(Component* owner, std::string_view method, double delay, double repeat, double now);
+    void cancelInvoke(const Component* owner, std::string_view method);  // empty method: all
+    bool isInvoking(const Component* owner, std::string_view method) const;
+    void runDelayedCalls(double gameTime);
+
+    // Releases every routine frame (the world's teardown).
+    void clear();
+
+private:
+    void resume(Routine& r);
+    void sweep();
+
+    std::vector<std::unique_ptr<Routine>> routines_;
+    uint64_t nextRoutineId_ = 1;
+    struct DelayedCall {
+        Ref<Component> owner;
+        std::string method;
+        double due = 0;
+        double repeat = 0;
+        bool cancelled = false;
+    };
+    std::vector<DelayedCall> delayedCalls_;
+};
+
+}  // namespace leaprun
