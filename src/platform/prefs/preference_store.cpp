@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/prefs/store_writer.h"
 
 namespace leaprun {
 
@@ -20,6 +21,10 @@ constexpr const char* kTableSql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID";
 // Keys come from content; one longer than this is a content fault, not a key.
 constexpr size_t kMaxKeyLength = 4096;
+// Opening may wait for another writer (a second runner on the same file creating the table).
+constexpr int kOpenBusyMs = 2000;
+// After that a frame waits at most this long for the file; a write it cannot make goes to the writer.
+constexpr int kFrameBusyMs = 10;
 
 PreferenceStore* gCurrent = nullptr;
 
@@ -106,13 +111,32 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file) {
         Log::error(str("Preference store ", file.string(), " cannot be used (", reason,
                        "); values are kept in memory for this run only"));
         openMemory();
+        return;
     }
+    std::string writerError;
+    writer_ = std::make_unique<StoreWriter>(file_, writerError);
+    if (!writerError.empty()) {
+        writer_.reset();
+        Log::error(str("Preference store ", file_.string(), ": no background writer (", writerError,
+                       "); a write the file cannot take at once is lost"));
+        return;
+    }
+    sqlite3_wal_hook(
+        db_, [](void* writer, sqlite3* db, const char* name, int pages) {
+            static_cast<StoreWriter*>(writer)->logGrew(pages);
+            if (pages >= StoreWriter::kLateFoldPages)
+                sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return SQLITE_OK;
+        },
+        writer_.get());
 }
 
 PreferenceStore::PreferenceStore(InMemory) { openMemory(); }
 
 PreferenceStore::~PreferenceStore() {
     if (gCurrent == this) gCurrent = nullptr;
+    if (db_) sqlite3_wal_hook(db_, nullptr, nullptr);
+    writer_.reset();
     close();
 }
 
@@ -152,14 +176,14 @@ PreferenceStore::OpenResult PreferenceStore::openFile(const std::filesystem::pat
         reason = "not a SQLite database";
         return OpenResult::NotAStore;
     }
+    const bool wasEmpty = fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0;
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return OpenResult::Unusable;
     }
     sqlite3_extended_result_codes(db_, 1);
-    // Another process (a second runner on the same file) may hold the lock for a moment.
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kOpenBusyMs);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         reason = "the file is read-only";
         return OpenResult::Unusable;
@@ -189,9 +213,17 @@ PreferenceStore::OpenResult PreferenceStore::openFile(const std::filesystem::pat
     // In WAL mode NORMAL still commits each write before it returns; it only skips the fsync that
     // guards against power loss, which would stall the frame on every coin.
     execText(db_, "PRAGMA synchronous=NORMAL");
+    // The background writer folds the log back every few pages (this connection folds it itself when
+    // there is no writer), and a folded log is cut back to a small size.
+    execText(db_, str("PRAGMA wal_autocheckpoint=", StoreWriter::kFoldPages).c_str());
+    execText(db_, str("PRAGMA journal_size_limit=", StoreWriter::kLogSizeLimit).c_str());
 
     if (!prepareStatements(reason)) return OpenResult::Unusable;
+    sqlite3_busy_timeout(db_, kFrameBusyMs);
     file_ = file;
+    // A store file can be empty only when something went wrong with it before (a disk full as it was
+    // made, a copy cut short): whatever it held is gone, and the player should be able to tell.
+    if (wasEmpty) Log::warning(str("Preference store ", file.string(), " was an empty file; started a fresh store in it"));
     return OpenResult::Ok;
 }
 
@@ -278,11 +310,28 @@ void PreferenceStore::close() {
     db_ = nullptr;
 }
 
-bool PreferenceStore::step(sqlite3_stmt* statement, std::string_view what, std::string_view key) const {
-    int rc = sqlite3_step(statement);
-    bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok) Log::error(str("Preference store: cannot ", what, " \"", key, "\": ", sqlite3_errmsg(db_)));
-    return ok;
+bool PreferenceStore::write(sqlite3_stmt* statement, std::string_view what) {
+    std::unique_lock<std::mutex> turn;
+    if (writer_) turn = writer_->directTurn();
+    const bool behind = writer_ && !turn.owns_lock();
+    const int rc = behind ? SQLITE_OK : sqlite3_step(statement);
+    const std::string reason = behind || rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (behind) return false;
+    if (rc == SQLITE_DONE) return true;
+    if (!writer_) {
+        Log::error(str("Preference store: cannot ", what, ": ", reason));
+    } else if (delayReasons_.insert(reason).second) {
+        Log::warning(str("Preference store ", file_.string(), ": cannot ", what, " now (", reason,
+                         "); it and the writes after it are kept and saved as soon as the file takes them"));
+    }
+    return false;
+}
+
+void PreferenceStore::readFailed(std::string_view key) const {
+    if (!readFailing_) Log::error(str("Preference store: cannot read \"", key, "\": ", sqlite3_errmsg(db_)));
+    readFailing_ = true;
 }
 
 namespace {
@@ -297,6 +346,8 @@ bool keyUsable(std::string_view key) {
 
 int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
     if (!db_ || !keyUsable(key)) return defaultValue;
+    if (writer_)
+        if (std::optional<std::optional<int>> kept = writer_->find(key)) return kept->value_or(defaultValue);
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int value = defaultValue;
     int rc = sqlite3_step(get_);
@@ -309,8 +360,9 @@ int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
                              ", out of the integer range; reading the default"));
         }
     } else if (rc != SQLITE_DONE) {
-        Log::error(str("Preference store: cannot read \"", key, "\": ", sqlite3_errmsg(db_)));
+        readFailed(key);
     }
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) readFailing_ = false;
     sqlite3_reset(get_);
     sqlite3_clear_bindings(get_);
     return value;
@@ -318,8 +370,12 @@ int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
 
 bool PreferenceStore::hasKey(std::string_view key) const {
     if (!db_ || !keyUsable(key)) return false;
+    if (writer_)
+        if (std::optional<std::optional<int>> kept = writer_->find(key)) return kept->has_value();
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    bool found = sqlite3_step(get_) == SQLITE_ROW;
+    int rc = sqlite3_step(get_);
+    bool found = rc == SQLITE_ROW;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) readFailed(key);
     sqlite3_reset(get_);
     sqlite3_clear_bindings(get_);
     return found;
@@ -329,18 +385,21 @@ bool PreferenceStore::setInt(std::string_view key, int value) {
     if (!db_ || !keyUsable(key)) return false;
     sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(set_, 2, value);
-    bool ok = step(set_, "write", key);
-    sqlite3_reset(set_);
-    sqlite3_clear_bindings(set_);
-    return ok;
+    if (write(set_, str("save \"", key, "\""))) return true;
+    if (writer_) writer_->set(std::string(key), value);
+    return false;
 }
 
 bool PreferenceStore::deleteAll() {
     if (!db_) return false;
-    bool ok = step(deleteAll_, "erase", "all keys");
-    sqlite3_reset(deleteAll_);
-    return ok;
+    if (write(deleteAll_, "erase all keys")) return true;
+    if (writer_) writer_->eraseAll();
+    return false;
 }
+
+size_t PreferenceStore::pendingWrites() const { return writer_ ? writer_->pending() : 0; }
+
+bool PreferenceStore::flush(std::chrono::milliseconds timeout) { return !writer_ || writer_->flush(timeout); }
 
 PreferenceStore& PreferenceStore::current() {
     if (gCurrent) return *gCurrent;
