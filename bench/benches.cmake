@@ -6,15 +6,11 @@ leaprun_bench(ui_bench leaprun_ui)
 if(TARGET leaprun_game)
   leaprun_bench(player_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera
     leaprun_scene leaprun_prefs)
-  if(TARGET leaprun_sounds)
-    add_dependencies(player_bench leaprun_sounds)  # the Playground names the generated sounds
-  endif()
+  add_dependencies(player_bench leaprun_content)  # the Playground names the generated sounds
 endif()
 if(TARGET leaprun_game AND TARGET leaprun_world_render)
   leaprun_bench(playground_render_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
     leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs)
-  if(TARGET leaprun_sounds)
-    add_dependencies(playground_render_bench leaprun_sounds)
-  endif()
+  add_dependencies(playground_render_bench leaprun_content)
 endif()
 

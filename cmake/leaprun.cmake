@@ -19,6 +19,14 @@ if(LEAPRUN_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# What build-time tools make for content/generated (sounds; pictures and portraits the same way) is one
+# target, leaprun_content, that everything loading the shipped content depends on, so no program can be
+# built without the files it opens. A tool's output target joins it with leaprun_generated_content.
+add_custom_target(leaprun_content ALL)
+function(leaprun_generated_content target)
+  add_dependencies(leaprun_content ${target})
+endfunction()
+
 # leaprun_module(NAME DIR [DEPS libs...] [SYSTEM_DEPS libs...])
 function(leaprun_module name dir)
   cmake_parse_arguments(M "" "" "DEPS;SYSTEM_DEPS" ${ARGN})

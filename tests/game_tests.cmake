@@ -24,9 +24,7 @@ if(TARGET leaprun_game)
     target_compile_definitions(test_game PRIVATE
       LEAPRUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LEAPRUN_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
       LEAPRUN_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
-    if(TARGET leaprun_sounds)
-      add_dependencies(test_game leaprun_sounds)  # scenes of the tests name the generated sounds
-    endif()
+    add_dependencies(test_game leaprun_content)  # scenes of the tests name the generated sounds
     gtest_discover_tests(test_game DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;LEAPRUN_TEST=1")
   endif()

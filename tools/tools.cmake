@@ -21,7 +21,8 @@ add_custom_command(OUTPUT ${leaprun_sound_files}
   COMMAND leaprun_synth --out ${LEAPRUN_SOUND_DIR}
   DEPENDS leaprun_synth
   COMMENT "Synthesising sounds into content/generated/sounds")
-add_custom_target(leaprun_sounds ALL DEPENDS ${leaprun_sound_files})
+add_custom_target(leaprun_sounds DEPENDS ${leaprun_sound_files})
+leaprun_generated_content(leaprun_sounds)
 
 # A bare SDL2 + OpenGL window (open, clear, swap): the yardstick for the game's start-up and memory.
 pkg_check_modules(LEAPRUN_BARE_SDL2 REQUIRED IMPORTED_TARGET sdl2)

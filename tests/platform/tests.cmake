@@ -8,7 +8,7 @@ endif()
 if(TARGET leaprun_audio AND TARGET leaprun_scene)
   leaprun_test(test_audio platform/audio leaprun_audio leaprun_synthlib leaprun_scene)
   if(TARGET test_audio)
-    add_dependencies(test_audio leaprun_sounds)  # its tests load the generated sounds
+    add_dependencies(test_audio leaprun_content)  # its tests load the generated sounds
   endif()
 endif()
 if(TARGET leaprun_synthlib AND TARGET leaprun_audio)
