@@ -110,9 +110,10 @@ void ADManager::placeBannerPlaceholder() {
     rect->anchoredPosition.y = rect->screenRect().height / rect->scale() / 2;
 }
 
-// All on real time, so that they run on while the game is paused at time scale 0.
+// All on real time, so that they run on while the game is paused at time scale 0, and by the whole
+// change in real time: a frame that stalled behind a host ad for 30 s counts 30 s, not the capped frame.
 void ADManager::onUpdate() {
-    const float dt = time().unscaledDeltaTime;
+    const float dt = static_cast<float>(time().realDeltaTime);
 
     if (insertTimeCount > 0) insertTimeCount -= dt;
 
@@ -265,10 +266,10 @@ void ADManager::nativeImageBtnClicked() {
 
 // ---------------------------------------------------------------- rewarded video
 
-void ADManager::showVideo(const std::shared_ptr<ADCallback>& adc, int index) {
+void ADManager::showVideo(std::weak_ptr<ADCallback> adc, int index) {
     action = nullptr;  // the stored falsecb stays
     Log::info("==showVideo==");
-    adcallback = adc;
+    adcallback = std::move(adc);
     ADIndex = index;
     if (ggtype == 0) {
         Log::info("==ggtype=0=");

@@ -134,7 +134,9 @@ public:
     void showNativeImage(int x, int y, int size, TextCallback rcb);
     void hideNativeImg();
     void nativeImageBtnClicked();
-    void showVideo(const std::shared_ptr<ADCallback>& adc, int index);
+    // The object form holds adc weakly: the caller keeps it alive until the results arrive, or gets
+    // none. The function form keeps its callbacks itself (guard their targets with whileAlive).
+    void showVideo(std::weak_ptr<ADCallback> adc, int index);
     void showVideo(Action action1, Action falsecb);
     void enterVivoGameCenter(Action succcb);
     void onEvent(const std::string& str);

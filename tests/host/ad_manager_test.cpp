@@ -502,6 +502,31 @@ TEST(ADManager, TimeOutsRunOnceOnRealTime) {
     EXPECT_FALSE(w.ad->setTimeOut([] {}, std::numeric_limits<float>::quiet_NaN()));
 }
 
+// A frame that stalled for 30 s (the app behind a host ad) counts 30 s on every timer, not the frame
+// time the world caps at 1/3 s: otherwise a 60 s cooldown would fall by a third of a second.
+TEST(ADManager, TimersCountTheWholeChangeInRealTime) {
+    AdWorld w(1);
+    w.start([](ADManager& a) {
+        a.Locale_area = gnhw::CN;  // where ad type 1 holds: a 60 s cooldown
+        a.isApplication = true;
+    });
+    w.world.setFixedFrameTime(0);
+    w.ad->showInsert();
+    int runs = 0;
+    ASSERT_TRUE(w.ad->setTimeOut([&] { ++runs; }, 10));
+    w.ad->showInsertDelay(1);
+    w.take();
+    w.log.clear();
+    w.world.frame(30.0f);
+    EXPECT_NEAR(w.ad->insertTimeCount, 30, 1e-3);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(w.take(), (std::vector<Call>{call("showBanner")})) << "the banner is due after 25 s";
+    EXPECT_TRUE(w.log.contains("==插屏间隔未到==30")) << "the delayed interstitial came due and met the cooldown";
+    w.world.frame(30.0f);
+    w.ad->showInsert();
+    EXPECT_EQ(w.take(), (std::vector<Call>{call("showBanner"), call("showInsert")}));
+}
+
 // A callback from a scene object does nothing once that object is gone.
 TEST(ADManager, CallbacksOfDestroyedObjectsDoNothing) {
     AdWorld w(1);

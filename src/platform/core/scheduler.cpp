@@ -81,7 +81,7 @@ void Scheduler::runRoutines(const Time& time) {
                 due = r->remaining <= kTimeEpsilon;
                 break;
             case WaitKind::RealSeconds:
-                r->remaining -= time.unscaledDeltaTime;
+                r->remaining -= time.realDeltaTime;
                 due = r->remaining <= kTimeEpsilon;
                 break;
             case WaitKind::Until: due = r->predicate(); break;

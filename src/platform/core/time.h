@@ -16,7 +16,10 @@ struct Time {
 
     float timeScale = 1.0f;
     float deltaTime = 0;          // scaled; the physics step while physics-step hooks run
-    float unscaledDeltaTime = 0;
+    float unscaledDeltaTime = 0;  // capped at kMaxFrameTime, so one long frame cannot leap the world ahead
+    // The change in real time over the frame, uncapped (the fixed frame time in deterministic mode):
+    // what timers on the wall clock count down by, so that they keep pace after a stall.
+    double realDeltaTime = 0;
     float fixedDeltaTime = kPhysicsStep;
     double time = 0;              // game time: sum of scaled frame times
     double unscaledTime = 0;

@@ -62,7 +62,8 @@ void World::beginFrameTime(float realDelta) {
     time_.deltaTime = unscaled * time_.timeScale;
     time_.time += time_.deltaTime;
     time_.unscaledTime += unscaled;
-    time_.realTime += fixedFrameTime_ > 0 ? fixedFrameTime_ : realDelta;
+    time_.realDeltaTime = fixedFrameTime_ > 0 ? fixedFrameTime_ : realDelta;
+    time_.realTime += time_.realDeltaTime;
 }
 
 void World::setTimeScale(float scale) {

@@ -199,12 +199,14 @@ TEST(Lifecycle, FrameTimeClampedAndScaled) {
     EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 1.0f / 3);
     EXPECT_FLOAT_EQ(world.time().deltaTime, 1.0f / 6);
     EXPECT_DOUBLE_EQ(world.time().realTime, 2.0);
+    EXPECT_DOUBLE_EQ(world.time().realDeltaTime, 2.0) << "the change in real time is not capped";
     World fixed;
     fixed.setFixedFrameTime(0.1f);
     fixed.setTimeScale(0);
     fixed.frame(5.0f);
     EXPECT_FLOAT_EQ(fixed.time().deltaTime, 0);
     EXPECT_NEAR(fixed.time().realTime, 0.1, 1e-7) << "deterministic real time follows the fixed frame time";
+    EXPECT_NEAR(fixed.time().realDeltaTime, 0.1, 1e-7);
 }
 
 }  // namespace

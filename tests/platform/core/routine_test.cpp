@@ -106,6 +106,15 @@ TEST_P(ScaledWaits, GameTimeWaitsAndDelayedCallsFollowTheTimeScaleRealTimeDoesNo
     EXPECT_EQ(lasted(), 60u) << "real-time waits ignore the time scale";
 }
 
+// A stall (the app in the background behind a host ad) is one long frame: a real-time wait counts all of
+// it, not the capped frame time that the world's own clocks advance by.
+TEST_F(Fixture, RealTimeWaitsCountAWholeLongFrame) {
+    world.setFixedFrameTime(0);
+    w->startRoutine(w->waitReal(10.0));
+    world.frame(30.0f);
+    EXPECT_EQ(w->marks.size(), 2u) << "one 30 s frame ends a 10 s wait";
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledWaits,
                          ::testing::Values(ScaleCase{1.0f, 60}, ScaleCase{0.1f, 600}, ScaleCase{0.0f, 0}));
 
