@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/services.h"
+#include "platform/core/static_fields.h"
 #include "platform/scene/state_dump.h"
 
 #if LEAPRUN_HAS_PREFS
@@ -187,6 +188,7 @@ void App::writeTraceLine() {
     line["frame"] = world_->time().frameCount;
     line["time"] = world_->time().time;
     line["objects"] = dumpObjects(*world_, options_.watch);
+    line["statics"] = StaticFields::dump();
 #if LEAPRUN_HAS_BRIDGE
     // Calls into the host shell made in this frame, so ad and page flows can be followed frame by frame.
     if (auto* shell = dynamic_cast<DesktopHostShell*>(host_.get())) {
@@ -327,6 +329,7 @@ int App::runWindowed() {
 #endif
     if (int status = prepare(); status != kExitRan) return status;
     if (int status = openOutputs(); status != kExitRan) return status;
+    if (int status = applyOverrides(); status != kExitRan) return status;
     attachRendering();
     // A scripted play runs fixed frames, so that it plays the same every time; a person's runs on real time.
     const bool scripted = options_.scriptedWindow();
@@ -358,7 +361,8 @@ int App::runWindowed() {
             const InputScript::Event& e = input_->events()[nextEvent];
             const bool down = e.event.kind == InputEvent::Kind::KeyDown || e.event.kind == InputEvent::Kind::PointerDown;
             bool sent = true;
-            if (e.button != ControllerButton::Unknown) sent = devices->controllerButton(e.button, down, error);
+            if (e.event.kind == InputEvent::Kind::Focus) sent = devices->focus(e.event.focused, error);
+            else if (e.button != ControllerButton::Unknown) sent = devices->controllerButton(e.button, down, error);
             else if (e.event.kind == InputEvent::Kind::KeyDown || e.event.kind == InputEvent::Kind::KeyUp)
                 sent = devices->key(e.event.key, down, error);
             else sent = devices->mouseButton(e.event.position, down, error);

@@ -80,8 +80,13 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             e.event.kind = kind == "pointer-up" ? InputEvent::Kind::PointerUp : InputEvent::Kind::PointerDown;
             e.event.position = {static_cast<float>(x), static_cast<float>(y)};
             e.tap = kind == "tap";
+        } else if (kind == "focus-lost" || kind == "focus-gained") {
+            if (w.size() != 2) return fail(kind + " takes nothing after it");
+            e.event.kind = InputEvent::Kind::Focus;
+            e.event.focused = kind == "focus-gained";
         } else {
-            return fail("unknown event \"" + kind + "\" (expected key-down, key-up, button-down, button-up, pointer-down, pointer-up or tap)");
+            return fail("unknown event \"" + kind + "\" (expected key-down, key-up, button-down, button-up, pointer-down, "
+                        "pointer-up, tap, focus-lost or focus-gained)");
         }
         events.push_back(e);
     }
@@ -100,13 +105,18 @@ std::optional<InputScript> InputScript::load(const std::string& path, double fra
     return parse(text.str(), path, frameTime, error);
 }
 
-void InputScript::poll(World&, Input& input) {
+void InputScript::poll(World& world, Input& input) {
     for (const InputEvent& up : releases_) input.apply(up);
     releases_.clear();
     // The allowance absorbs rounding in frames × frame time, so an event at 1 s lands on frame 60 at 1/60.
     const double elapsed = static_cast<double>(framesPolled_++) * frameTime_ + 1e-9;
     for (; next_ < events_.size() && events_[next_].seconds <= elapsed; ++next_) {
         const Event& e = events_[next_];
+        // The window going to the background or coming back, as the window reports it.
+        if (e.event.kind == InputEvent::Kind::Focus) {
+            world.setFocus(e.event.focused);
+            continue;
+        }
         input.apply(e.event);
         if (e.tap) {
             InputEvent up = e.event;

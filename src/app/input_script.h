@@ -4,6 +4,7 @@
 //   2.0 pointer-down 640 360   2.1 pointer-up 640 360   (pixels, origin bottom left)
 //   3.0 tap 100 80          (down, then up one frame later)
 //   4.0 button-down A       4.1 button-up A   (a game controller's button, read as the key it stands for)
+//   5.0 focus-lost          6.0 focus-gained  (the window goes to the background and comes back)
 // Blank lines and "#" comments are allowed. An event is fed in the first frame that starts at or after
 // its time, counted as frames run × the fixed frame time, so a script plays the same on every run.
 #include <optional>

@@ -37,10 +37,10 @@ bool parseScreen(const std::string& text, int& width, int& height) {
     return true;
 }
 
-// Flags that make sense only for a headless run. A window takes --frames, --seconds, --dt, --input and
-// --dump too: a scripted play of the windowed game, in fixed frames, with its input sent through the
-// window's own event queue.
-const char* const kHeadlessOnly[] = {"--set", "--trace", "--watch", "--screenshot", "--at-frame"};
+// Flags that make sense only for a headless run. A window takes --frames, --seconds, --dt, --input,
+// --set and --dump too: a scripted play of the windowed game, in fixed frames, with its input sent
+// through the window's own event queue.
+const char* const kHeadlessOnly[] = {"--trace", "--watch", "--screenshot", "--at-frame"};
 
 }  // namespace
 
@@ -116,8 +116,9 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
              return {};
          }},
         {"--set", [&](const std::string& v) -> std::string {
-             if (v.find(':') == std::string::npos || v.find('=') == std::string::npos)
-                 return "expected PATH:Type.field=VALUE, got \"" + v + "\"";
+             const size_t eq = v.find('=');
+             if (eq == std::string::npos || v.substr(0, eq).find('.') == std::string::npos)
+                 return "expected PATH:Type.field=VALUE or Type.field=VALUE, got \"" + v + "\"";
              o.overrides.push_back(v);
              return {};
          }},
@@ -211,9 +212,11 @@ std::string runUsage() {
                                    <seconds> key-down|key-up <Key>
                                    <seconds> button-down|button-up <Button>   (a game controller's A, B, Start, ...)
                                    <seconds> pointer-down|pointer-up|tap <x> <y>   (pixels, origin bottom left)
-  --dump FILE                    the final state of every object, as JSON
+                                   <seconds> focus-lost|focus-gained   (the window to the background and back)
+  --dump FILE                    the final state of every object and of the game-wide values, as JSON
+  --set 'PATH:Type.field=VALUE'  override a designer-set field after the scene loads (repeatable);
+        'Type.field=VALUE'       without a path: a game-wide value ("statics" in the dump)
 headless only:
-  --set 'PATH:Type.field=VALUE'  override a designer-set field after the scene loads (repeatable)
   --trace FILE --watch PATH      one JSON line per frame: the watched objects (--watch repeatable)
                                  and the host shell calls made in that frame
   --screenshot FILE --at-frame N render frame N offscreen to a PNG file

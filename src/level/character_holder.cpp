@@ -2,12 +2,15 @@
 
 #include "level/global_value.h"
 #include "platform/core/component_type.h"
+#include "platform/core/static_fields.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
 namespace leaprun {
 
 LEAPRUN_COMPONENT(CharacterHolder);
+
+LEAPRUN_STATIC_FIELD(CharacterHolder, dieTimes);
 
 void CharacterHolder::onCreate() {
     if (Instance && Instance.get() != this) {

@@ -1,11 +1,17 @@
 #include "level/global_value.h"
 
 #include "platform/core/component_type.h"
+#include "platform/core/static_fields.h"
 #include "platform/prefs/preference_store.h"
 
 namespace leaprun {
 
 LEAPRUN_COMPONENT(GlobalValue);
+
+// Shown in the runner's dump and settable with --set, as the front end would set them.
+LEAPRUN_STATIC_FIELD(GlobalValue, levelPlaying);
+LEAPRUN_STATIC_FIELD(GlobalValue, isSound);
+LEAPRUN_STATIC_FIELD(GlobalValue, isMusic);
 
 namespace {
 constexpr const char* kSavedCoins = "SavedCoins";

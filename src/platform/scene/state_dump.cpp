@@ -2,6 +2,7 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/field_traits.h"
+#include "platform/core/static_fields.h"
 
 namespace leaprun {
 
@@ -46,6 +47,7 @@ Json dumpWorld(const World& world) {
         return true;
     });
     j["objects"] = std::move(objects);
+    j["statics"] = StaticFields::dump();
     return j;
 }
 
@@ -85,12 +87,39 @@ private:
 
 }  // namespace
 
+namespace {
+
+Json overrideValue(const std::string& value) {
+    Json j = Json::parse(value, nullptr, false);
+    if (j.is_discarded()) j = value;
+    return j;
+}
+
+std::string applyStaticOverride(World& world, const std::string& assignment, const std::string& target,
+                                const std::string& value) {
+    size_t dot = target.find('.');
+    if (dot == std::string::npos) {
+        return "expected PATH:Type.field=VALUE or Type.field=VALUE, got \"" + assignment + "\"";
+    }
+    const StaticField* field = StaticFields::find(target.substr(0, dot), target.substr(dot + 1));
+    if (!field) return "unknown static value \"" + target + "\"" + didYouMean(target, StaticFields::names());
+    LiveReader reader(world, assignment);
+    try {
+        field->ops->load(field->address, overrideValue(value), reader);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string applyFieldOverride(World& world, const std::string& assignment) {
     size_t eq = assignment.find('=');
     if (eq == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + assignment + "\"";
     std::string target = assignment.substr(0, eq), value = assignment.substr(eq + 1);
     size_t colon = target.rfind(':');
-    if (colon == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + assignment + "\"";
+    if (colon == std::string::npos) return applyStaticOverride(world, assignment, target, value);
     std::string path = target.substr(0, colon), typeField = target.substr(colon + 1);
     size_t dot = typeField.find('.');
     if (dot == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + assignment + "\"";
@@ -113,11 +142,9 @@ std::string applyFieldOverride(World& world, const std::string& assignment) {
         return "unknown field \"" + typeName + "." + fieldName + "\"" + didYouMean(fieldName, type->fieldNames());
     }
     if (field->runtime) return typeName + "." + fieldName + " is set by the game, not by content";
-    Json j = Json::parse(value, nullptr, false);
-    if (j.is_discarded()) j = value;
     LiveReader reader(world, assignment);
     try {
-        field->ops->load(field->at(type->self(c)), j, reader);
+        field->ops->load(field->at(type->self(c)), overrideValue(value), reader);
     } catch (const ContentError& e) {
         return e.what();
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The world's state as JSON (the runner's --dump and --trace) and field overrides by
-// "PATH:Type.field=VALUE" (the runner's --set).
+// "PATH:Type.field=VALUE", or "Type.field=VALUE" for a registered static value (the runner's --set).
 #include <string>
 #include <vector>
 
@@ -11,13 +11,14 @@ namespace leaprun {
 // {"path", "name", "active", "activeInHierarchy", "tag", "layer", "position", "rotation",
 //  "components": [{"type", "enabled", "fields": {...}}]}
 Json dumpObject(const GameObject& object);
-// {"frame", "time", "timeScale", "scene", "objects": [every object, depth first]}
+// {"frame", "time", "timeScale", "scene", "objects": [every object, depth first],
+//  "statics": {"Type": {"field": value}}}
 Json dumpWorld(const World& world);
 // One object list for the named paths (missing ones are skipped).
 Json dumpObjects(const World& world, const std::vector<std::string>& paths);
 
-// Applies "PATH:Type.field=VALUE" (VALUE is JSON; anything else is taken as a string). Returns an error
-// naming the unknown path, type or field, or empty on success.
+// Applies "PATH:Type.field=VALUE" or "Type.field=VALUE" (VALUE is JSON; anything else is taken as a
+// string). Returns an error naming the unknown path, type or field, or empty on success.
 std::string applyFieldOverride(World& world, const std::string& assignment);
 
 }  // namespace leaprun

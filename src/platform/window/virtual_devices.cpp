@@ -125,6 +125,16 @@ bool VirtualDevices::mouseButton(Vec2 position, bool down, std::string& error) {
     return false;
 }
 
+bool VirtualDevices::focus(bool focused, std::string& error) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(impl_->window);
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    if (SDL_PushEvent(&e) == 1) return true;
+    error = str("focus event not queued (", SDL_GetError(), ")");
+    return false;
+}
+
 bool VirtualDevices::controllerButton(ControllerButton button, bool down, std::string& error) {
     const int b = sdlButton(button);
     if (b == SDL_CONTROLLER_BUTTON_INVALID) {

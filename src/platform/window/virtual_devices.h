@@ -29,6 +29,8 @@ public:
     bool mouseButton(Vec2 position, bool down, std::string& error);
     // Takes effect at the window's next event pump.
     bool controllerButton(ControllerButton button, bool down, std::string& error);
+    // The window losing or regaining the focus, as the system reports it.
+    bool focus(bool focused, std::string& error);
 
 private:
     struct Impl;

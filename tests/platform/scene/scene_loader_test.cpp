@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "platform/core/static_fields.h"
 #include "platform/scene/state_dump.h"
 #include "probe.h"
 
@@ -136,6 +137,23 @@ TEST_F(Fixture, SetOverridesAFieldOrNamesWhatIsWrong) {
     EXPECT_EQ(dump["scene"], "First");
     EXPECT_EQ(dump["objects"][0]["components"][0]["fields"]["hits"], 0) << "runtime fields are dumped";
     EXPECT_EQ(dump["objects"][0]["components"][0]["fields"]["mode"], "Fast");
+}
+
+// A game-wide value in a static, registered as the game registers its own.
+struct RunWide {
+    static inline int round = 1;
+};
+LEAPRUN_STATIC_FIELD(RunWide, round);
+
+TEST_F(Fixture, SetWithoutAPathReachesARegisteredStatic) {
+    EXPECT_EQ(dumpWorld(world)["statics"]["RunWide"]["round"], 1);
+    EXPECT_EQ(applyFieldOverride(world, "RunWide.round=4"), "");
+    EXPECT_EQ(RunWide::round, 4);
+    EXPECT_EQ(dumpWorld(world)["statics"]["RunWide"]["round"], 4);
+    EXPECT_EQ(applyFieldOverride(world, "RunWide.rund=4"),
+              "unknown static value \"RunWide.rund\"; did you mean \"RunWide.round\"?");
+    EXPECT_NE(applyFieldOverride(world, "RunWide.round=four"), "") << "a string is no number";
+    EXPECT_EQ(RunWide::round, 4);
 }
 
 struct BadCase {
