@@ -278,11 +278,16 @@ RenderFrameBuilder App::gameFrameBuilder() {
 #endif
 }
 
+int App::checkLogFile(int status) {
+    if (status != kExitRan || !logToFile_ || !Log::fileFailed()) return status;
+    return fail(kExitFailed, "--log: writing " + options_.logFile + " failed");
+}
+
 int App::runHeadless() {
     if (int status = prepare(); status != kExitRan) return status;
     if (int status = openOutputs(); status != kExitRan) return status;
     if (int status = applyOverrides(); status != kExitRan) return status;
-    return runFrames();
+    return checkLogFile(runFrames());
 }
 
 #if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
@@ -404,7 +409,7 @@ int App::runWindowed() {
     // Objects may still reach the GL context and audio device while they are destroyed.
     world_.reset();
     renderer.reset();
-    return kExitRan;
+    return checkLogFile(kExitRan);
 }
 
 #else

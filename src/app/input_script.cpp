@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "app/window_input.h"
 #include "platform/core/field.h"
+#include "platform/core/text_file.h"
 
 namespace leaprun {
 
@@ -46,6 +46,9 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             error = fileName + ":" + std::to_string(number) + ": " + problem;
             return std::nullopt;
         };
+        if (line.size() > kMaxLineLength)
+            return fail("line of " + std::to_string(line.size()) + " characters (at most " +
+                        std::to_string(kMaxLineLength) + ")");
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
@@ -95,14 +98,9 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, double frameTime, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, frameTime, error);
+    std::optional<std::string> text = readTextFile(path, kMaxBytes, error);
+    if (!text) return std::nullopt;
+    return parse(*text, path, frameTime, error);
 }
 
 void InputScript::poll(World& world, Input& input) {

@@ -18,6 +18,10 @@ namespace leaprun {
 
 class InputScript final : public InputSource {
 public:
+    // A long scripted playthrough is well under a megabyte; past these the file is not a script.
+    static constexpr size_t kMaxBytes = 16 * 1024 * 1024;
+    static constexpr size_t kMaxLineLength = 1024;
+
     struct Event {
         double seconds = 0;
         InputEvent event;
@@ -25,9 +29,10 @@ public:
         ControllerButton button = ControllerButton::Unknown;  // a controller's button; `event` holds its key
     };
 
-    // Returns nothing, with "FILE:LINE: problem", for a line that is not an event.
+    // Returns nothing, with "FILE:LINE: problem", for a line that is not an event or is too long.
     static std::optional<InputScript> parse(const std::string& text, const std::string& fileName, double frameTime,
                                             std::string& error);
+    // Also refuses a path that is a directory or holds more than kMaxBytes.
     static std::optional<InputScript> load(const std::string& path, double frameTime, std::string& error);
 
     void poll(World& world, Input& input) override;

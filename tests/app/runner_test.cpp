@@ -135,6 +135,14 @@ TEST_F(Runner, ExitStatusAndMessageNameTheCause) {
          "1 tap 10\n", 2, {"input.txt:1:", "tap"}},
         {"unknown controller button", false, {"--headless", "--content", "{content}", "--input", "{file}"},
          "0 button-down A\n1 button-down Jump\n", 2, {"input.txt:2:", "\"Jump\"", "Start"}},
+        {"endless input", false, {"--headless", "--content", "{content}", "--input", "/dev/zero"}, "", 2,
+         {"--input: /dev/zero is larger than 16777216 bytes"}},
+        {"input line too long", false, {"--headless", "--content", "{content}", "--input", "{file}"},
+         "0 key-down Space\n1 key-up " + std::string(2000, 'x') + "\n", 2, {"input.txt:2: line of 2009 characters (at most 1024)"}},
+        {"log to a full device", false, {"--headless", "--content", "{content}", "--frames", "2", "--log", "/dev/full"},
+         "", 1, {"--log: writing /dev/full failed"}},
+        {"dump to a full device", false, {"--headless", "--content", "{content}", "--frames", "2", "--dump", "/dev/full"},
+         "", 1, {"--dump: writing /dev/full failed"}},
         {"malformed host settings", false, {"--headless", "--content", "{content}", "--host", "{file}"},
          "{\"delay\": \"soon\"}", 2, {"--host"}},
         {"unknown --set path", false, {"--headless", "--content", "{content}", "--set", "Nowhere:KeyCounter.speed=1"},
@@ -169,6 +177,34 @@ TEST_F(Runner, ExitStatusAndMessageNameTheCause) {
         RunResult r = c.withFixture ? fixture(args) : leaprun(args);
         EXPECT_EQ(r.status, c.status) << r.err;
         for (const std::string& part : c.messageHas) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    }
+}
+
+// A directory where a file belongs is called a directory, not an empty script or malformed JSON.
+TEST_F(Runner, DirectoriesGivenAsFilesAreNamedAsDirectories) {
+    const fs::path content = dir / "content";
+    fs::create_directories(content / "scenes" / "Folder.json");
+    writeFile(content / "scenes.json", R"({"scenes": ["Start", "Folder"]})");
+    writeFile(content / "scenes" / "Start.json", R"({"objects": []})");
+    const std::string folder = (dir / "folder").string();
+    fs::create_directories(folder);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--input", folder}, 2, "--input: " + folder + " is a directory, not a file"},
+        {{"--host", folder}, 2, "--host: " + folder + " is a directory, not a file"},
+        {{"--scene", "Folder"}, 3, (content / "scenes" / "Folder.json").string() + " is a directory, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args{"--headless", "--content", content.string(), "--frames", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = leaprun(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
 }
 

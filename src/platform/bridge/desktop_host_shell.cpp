@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/bridge/host_contract.h"
 #include "platform/core/log.h"
+#include "platform/core/text_file.h"
 
 namespace leaprun {
 
@@ -18,6 +17,8 @@ using Json = nlohmann::json;
 
 // Guards against settings that would make an answer never come (or come after the process is gone).
 constexpr double kMaxSeconds = 3600;
+// A settings file is a few lines; anything near this is not one.
+constexpr size_t kMaxFileBytes = 1024 * 1024;
 
 struct OutcomeName {
     VideoOutcome outcome;
@@ -147,14 +148,9 @@ std::optional<DesktopHostSettings> DesktopHostSettings::parse(const std::string&
 }
 
 std::optional<DesktopHostSettings> DesktopHostSettings::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = str(path, ": cannot be read");
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto settings = parse(text.str(), error);
+    std::optional<std::string> text = readTextFile(path, kMaxFileBytes, error);
+    if (!text) return std::nullopt;
+    auto settings = parse(*text, error);
     if (!settings) error = str(path, ": ", error);
     return settings;
 }

@@ -14,6 +14,7 @@ struct LogState {
     std::vector<LogSink*> sinks;
     bool console = true;
     std::ofstream file;
+    bool fileFailed = false;
 };
 
 LogState& state() {
@@ -39,9 +40,10 @@ void Log::write(LogLevel level, std::string_view text) {
         std::FILE* out = level == LogLevel::Info ? stdout : stderr;
         std::fprintf(out, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
     }
-    if (s.file.is_open()) {
+    if (s.file.is_open() && !s.fileFailed) {
         s.file << '[' << logLevelName(level) << "] " << text << '\n';
         s.file.flush();
+        s.fileFailed = !s.file;
     }
     for (LogSink* sink : s.sinks) sink->write(level, text);
 }
@@ -68,9 +70,17 @@ bool Log::setFile(const std::string& path) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
+    s.file.clear();
+    s.fileFailed = false;
     if (path.empty()) return true;
     s.file.open(path, std::ios::out | std::ios::trunc);
     return s.file.is_open();
+}
+
+bool Log::fileFailed() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.fileFailed;
 }
 
 LogCapture::LogCapture() { Log::addSink(this); }

@@ -59,6 +59,8 @@ public:
     static void setConsole(bool on);
     // Appends every line to a file (empty path closes it). Returns false when it cannot be opened.
     static bool setFile(const std::string& path);
+    // True once a line could not be written to the file set last (a full disk, /dev/full).
+    static bool fileFailed();
 };
 
 // Builds a string from streamable parts: str("coins ", 3) == "coins 3". Floats print in their shortest

@@ -8,6 +8,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/log.h"
+#include "platform/core/text_file.h"
 
 namespace leaprun {
 
@@ -370,11 +371,12 @@ Json parseContentJson(const std::string& text, const std::string& fileName) {
 }
 
 std::string readContentFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    // Far past the largest level the object bound allows; the bound is for paths that are not files.
+    constexpr size_t kMaxBytes = size_t{256} << 20;
+    std::string error;
+    std::optional<std::string> text = readTextFile(path, kMaxBytes, error);
+    if (!text) throw ContentError(error);
+    return std::move(*text);
 }
 
 SceneLoader::SceneLoader(std::string contentDir) : contentDir_(std::move(contentDir)) {}
