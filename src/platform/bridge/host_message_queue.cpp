@@ -1,5 +1,7 @@
 #include "platform/bridge/host_message_queue.h"
 
+#include <utility>
+
 #include "platform/core/log.h"
 
 namespace leaprun {
@@ -15,34 +17,53 @@ bool isPlainName(const std::string& s) {
 
 }  // namespace
 
+HostMessageQueue::~HostMessageQueue() { logRefusals(refused_, firstRefusal_); }
+
 bool HostMessageQueue::post(HostMessage message) {
     if (!isPlainName(message.object) || !isPlainName(message.method)) {
-        Log::warning(str("host message refused: bad object or method name (", message.object.size(), " and ",
-                         message.method.size(), " bytes)"));
+        refuse(str("host message refused: bad object or method name (", message.object.size(), " and ",
+                   message.method.size(), " bytes)"));
         return false;
     }
     if (message.payload && message.payload->size() > kMaxPayloadBytes) {
-        Log::warning(str("host message ", message.object, ".", message.method, " refused: payload of ",
-                         message.payload->size(), " bytes exceeds ", kMaxPayloadBytes));
+        refuse(str("host message ", message.object, ".", message.method, " refused: payload of ",
+                   message.payload->size(), " bytes exceeds ", kMaxPayloadBytes));
         return false;
     }
-    {
-        std::lock_guard lock(mutex_);
-        if (messages_.size() < kMaxPending) {
-            messages_.push_back(std::move(message));
-            return true;
-        }
+    std::lock_guard lock(mutex_);
+    if (messages_.size() < kMaxPending) {
+        messages_.push_back(std::move(message));
+        return true;
     }
-    Log::warning(str("host message ", message.object, ".", message.method, " refused: ", kMaxPending,
-                     " messages already pending"));
+    if (refused_++ == 0)
+        firstRefusal_ = str("host message ", message.object, ".", message.method, " refused: ", kMaxPending,
+                            " messages already pending");
     return false;
 }
 
-std::vector<HostMessage> HostMessageQueue::takeAll() {
+void HostMessageQueue::refuse(std::string line) {
     std::lock_guard lock(mutex_);
+    if (refused_++ == 0) firstRefusal_ = std::move(line);
+}
+
+std::vector<HostMessage> HostMessageQueue::takeAll() {
     std::vector<HostMessage> out;
-    out.swap(messages_);
+    size_t refused = 0;
+    std::string first;
+    {
+        std::lock_guard lock(mutex_);
+        out.swap(messages_);
+        refused = std::exchange(refused_, 0);
+        first = std::move(firstRefusal_);
+        firstRefusal_.clear();
+    }
+    logRefusals(refused, first);
     return out;
+}
+
+void HostMessageQueue::logRefusals(size_t count, const std::string& first) {
+    if (count == 1) Log::warning(first);
+    if (count > 1) Log::warning(str(count, " host messages refused this frame; the first: ", first));
 }
 
 size_t HostMessageQueue::pending() const {

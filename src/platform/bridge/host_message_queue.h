@@ -25,15 +25,30 @@ public:
     static constexpr size_t kMaxPayloadBytes = 4096;
     static constexpr size_t kMaxPending = 1024;
 
-    // Thread-safe. False (and a warning in the log) when the message is refused.
+    HostMessageQueue() = default;
+    // Logs the refusals no frame has summed up yet.
+    ~HostMessageQueue();
+    HostMessageQueue(const HostMessageQueue&) = delete;
+    HostMessageQueue& operator=(const HostMessageQueue&) = delete;
+
+    // Thread-safe. False when the message is refused (see refuse()).
     bool post(HostMessage message);
-    // Everything posted so far, in order; the queue is left empty.
+    // Thread-safe: counts a message refused before it could be queued, with the reason in a log line's
+    // words. The frame that takes the messages writes one line for all of its refusals, so a host that
+    // floods the game cannot flood the log as well.
+    void refuse(std::string line);
+    // Everything posted so far, in order; the queue is left empty. Logs the refusals since the last take:
+    // the line itself for one, a count and the first line for more.
     std::vector<HostMessage> takeAll();
     size_t pending() const;
 
 private:
+    void logRefusals(size_t count, const std::string& first);
+
     mutable std::mutex mutex_;
     std::vector<HostMessage> messages_;
+    size_t refused_ = 0;
+    std::string firstRefusal_;
 };
 
 }  // namespace leaprun

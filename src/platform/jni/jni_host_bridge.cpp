@@ -149,23 +149,21 @@ bool readName(JNIEnv* env, jstring s, std::string& out) {
 
 void JNICALL postFromJava(JNIEnv* env, jclass, jstring object, jstring method, jstring payload) {
     HostMessage m;
-    if (!readName(env, object, m.object) || !readName(env, method, m.method)) {
-        Log::warning("host message refused: missing or over-long object or method name");
-        return;
-    }
-    if (payload) {
-        // Every UTF-16 unit takes at least one byte, so a longer string cannot fit; refuse it unread.
-        auto units = static_cast<size_t>(env->GetStringLength(payload));
-        if (units > HostMessageQueue::kMaxPayloadBytes) {
-            Log::warning(str("host message ", m.object, ".", m.method, " refused: payload of ", units,
-                             " characters exceeds ", HostMessageQueue::kMaxPayloadBytes, " bytes"));
-            return;
-        }
-        m.payload = fromJava(env, payload);
-    }
+    const bool named = readName(env, object, m.object) && readName(env, method, m.method);
+    // Every UTF-16 unit takes at least one byte, so a longer string cannot fit; it is refused unread.
+    const auto units = payload ? static_cast<size_t>(env->GetStringLength(payload)) : 0;
+    if (named && payload && units <= HostMessageQueue::kMaxPayloadBytes) m.payload = fromJava(env, payload);
     std::lock_guard lock(receiverMutex);
-    if (receiver) receiver->post(std::move(m));
-    else Log::warning(str("host message ", m.object, ".", m.method, " dropped: no game is receiving"));
+    if (!receiver) {
+        Log::warning(str("host message ", m.object, ".", m.method, " dropped: no game is receiving"));
+    } else if (!named) {
+        receiver->refuse("host message refused: missing or over-long object or method name");
+    } else if (units > HostMessageQueue::kMaxPayloadBytes) {
+        receiver->refuse(str("host message ", m.object, ".", m.method, " refused: payload of ", units,
+                             " characters exceeds ", HostMessageQueue::kMaxPayloadBytes, " bytes"));
+    } else {
+        receiver->post(std::move(m));
+    }
 }
 
 }  // namespace

@@ -84,6 +84,31 @@ TEST(HostBridgeSystem, DropsWhatTheHostMayNotReach) {
     }
 }
 
+// A host that floods the game gets one line a frame for what the queue refused, and each different
+// drop once with its count, so a runaway host cannot flood the log as well.
+TEST(HostBridgeSystem, AFloodOfMessagesIsSummedUpOnceAFrame) {
+    HostWorld w;
+    LogCapture log;
+    for (int i = 0; i < 100000; ++i) w.host.post("ADManager", "onVideoComplete");
+    w.host.post("", "onVideoComplete");  // a bad name is one more refusal
+    EXPECT_TRUE(log.lines().empty()) << "counted, not logged, until the frame takes the messages";
+    w.world.frame(0);
+    EXPECT_EQ(w.listener->heard.size(), HostMessageQueue::kMaxPending + 1);  // and the update
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"98977 host messages refused this frame; the first: host message "
+                                                     "ADManager.onVideoComplete refused: 1024 messages already pending"}));
+    log.clear();
+    w.world.frame(0);
+    EXPECT_TRUE(log.lines().empty());
+
+    for (int i = 0; i < 500; ++i) w.host.post("Nobody", "onVideoComplete");
+    for (int i = 0; i < 20; ++i) w.host.post("ADManager", "missing" + std::to_string(i));
+    w.world.frame(0);
+    ASSERT_EQ(log.lines().size(), 9u);
+    EXPECT_EQ(log.texts()[0], "host message Nobody.onVideoComplete dropped: no active object of that name (500 times this frame)");
+    EXPECT_EQ(log.texts()[1], "host message ADManager.missing0 dropped: no such method");
+    EXPECT_EQ(log.texts()[8], "13 more host messages dropped this frame");
+}
+
 // A copy on its way out (a second manager removing itself) does not take the message from the live one.
 TEST(HostBridgeSystem, SkipsAnObjectBeingDestroyed) {
     HostWorld w;

@@ -103,6 +103,7 @@ TEST(HostMessageQueue, RefusesWhatIsOutOfBounds) {
         LogCapture log;
         EXPECT_EQ(queue.post(c.message), c.accepted) << c.message.object.size() << " " << c.message.method;
         EXPECT_EQ(queue.pending(), c.accepted ? 1u : 0u);
+        queue.takeAll();  // the frame that takes the messages logs the refusals
         EXPECT_EQ(log.lines().empty(), c.accepted);
     }
 }
@@ -112,8 +113,8 @@ TEST(HostMessageQueue, HoldsABoundedNumberUntilTaken) {
     for (size_t i = 0; i < HostMessageQueue::kMaxPending; ++i) ASSERT_TRUE(queue.post({"o", "m", std::to_string(i)}));
     LogCapture log;
     EXPECT_FALSE(queue.post({"o", "m", std::nullopt}));
-    EXPECT_TRUE(log.containsSubstring("already pending"));
     std::vector<HostMessage> all = queue.takeAll();
+    EXPECT_TRUE(log.containsSubstring("already pending"));
     ASSERT_EQ(all.size(), HostMessageQueue::kMaxPending);
     EXPECT_EQ(all.front().payload, "0");
     EXPECT_EQ(queue.pending(), 0u);

@@ -129,14 +129,16 @@ TEST_F(JniHostBridgeTest, JavaThreadsPostMessagesIntoTheQueue) {
     LogCapture log;
     const std::u16string tooLong(HostMessageQueue::kMaxPayloadBytes + 1, u'x');
     vm().post("ADManager", "onRetrurnBtnStr", &tooLong);
-    // Within the unit bound but over the byte bound once in UTF-8.
-    const std::u16string tooWide(HostMessageQueue::kMaxPayloadBytes / 2, u'奖');
-    vm().post("ADManager", "onRetrurnBtnStr", &tooWide);
-    EXPECT_EQ(log.count("host message ADManager.onRetrurnBtnStr refused: payload of 4097 characters exceeds 4096 bytes"), 1u);
-    EXPECT_TRUE(log.containsSubstring("payload of 6144 bytes exceeds 4096"));
+    // Refusals are logged by the frame that takes the messages.
     EXPECT_EQ(bridge.messages().takeAll(),
               (std::vector<HostMessage>{{"ADManager", "onVideoComplete", std::nullopt},
                                         {"ADManager", "onRetrurnBtnStr", "安装 🎮"}}));
+    EXPECT_EQ(log.count("host message ADManager.onRetrurnBtnStr refused: payload of 4097 characters exceeds 4096 bytes"), 1u);
+    // Within the unit bound but over the byte bound once in UTF-8.
+    const std::u16string tooWide(HostMessageQueue::kMaxPayloadBytes / 2, u'奖');
+    vm().post("ADManager", "onRetrurnBtnStr", &tooWide);
+    EXPECT_TRUE(bridge.messages().takeAll().empty());
+    EXPECT_TRUE(log.containsSubstring("payload of 6144 bytes exceeds 4096"));
 
     std::string missing;
     EXPECT_FALSE(bridge.registerMessageReceiver("java.lang.Object", missing));
