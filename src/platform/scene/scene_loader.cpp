@@ -71,6 +71,9 @@ public:
     };
 
     GameObject* buildObject(const Json& j, GameObject* parent, int depth);
+    // The prototype at a template path this file names: a path that is no template's (outside the
+    // content folder, missing) is this file's fault and named at the place that holds it.
+    GameObject* templateAt(const std::string& path);
     void buildComponents(GameObject* o, const Json& list);
     void applyOverrides(GameObject* root, const Json& set);
     void resolveReferences();
@@ -85,7 +88,7 @@ void ContentReader::fail(const std::string& message) { build_.fail(message); }
 
 void ContentReader::deferReference(std::string path, std::function<std::string(GameObject*)> resolve) {
     if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) {
-        GameObject* proto = build_.loader.loadTemplate(build_.world, path);
+        GameObject* proto = build_.templateAt(path);
         std::string error = resolve(proto);
         if (!error.empty()) fail(error);
         return;
@@ -142,8 +145,7 @@ GameObject* Build::buildObject(const Json& j, GameObject* parent, int depth) {
         Scope s(reader, "template");
         if (!t->is_string()) fail("expected a template's content path");
         if (isTemplate && !parent) fail("a template's root cannot itself be a template instance");
-        GameObject* proto = loader.loadTemplate(world, t->get<std::string>());
-        o = world.copyStaged(proto, parent);
+        o = world.copyStaged(templateAt(t->get<std::string>()), parent);
     } else {
         std::string name = "Object";
         if (auto n = j.find("name"); n != j.end()) {
@@ -221,6 +223,14 @@ GameObject* Build::buildObject(const Json& j, GameObject* parent, int depth) {
         applyOverrides(o, *v);
     }
     return o;
+}
+
+GameObject* Build::templateAt(const std::string& path) {
+    if (auto it = cache.prototypes.find(path); it == cache.prototypes.end() || !it->second) {
+        std::string error;
+        if (Assets::resolve(path, error).empty()) fail(error);
+    }
+    return loader.loadTemplate(world, path);
 }
 
 void Build::applyOverrides(GameObject* root, const Json& set) {

@@ -189,10 +189,14 @@ TEST_F(Fixture, MalformedFilesGiveLocatedErrorsAndLeaveNothing) {
         {R"({"objects": [{"nmae": "A"}]})", "scenes/Bad.json: at /objects/0/nmae: unknown key \"nmae\"; did you mean \"name\"?"},
         {R"({"objects": [{"template": "templates/loop_a.json"}]})",
          "templates/loop_a.json: template cycle: templates/loop_a.json -> templates/loop_b.json -> templates/loop_a.json"},
+        // A template path is named where the file refers to it, as an asset path is.
         {R"({"objects": [{"template": "templates/none.json"}]})",
-         "templates/none.json: missing asset \"templates/none.json\""},
+         "scenes/Bad.json: at /objects/0/template: missing asset \"templates/none.json\""},
         {R"({"objects": [{"template": "../../etc/passwd"}]})",
-         "../../etc/passwd: content path \"../../etc/passwd\" must not leave the content folder"},
+         "scenes/Bad.json: at /objects/0/template: content path \"../../etc/passwd\" must not leave the content folder"},
+        {R"({"objects": [{"components": [{"type": "Probe", "target": "../templates/loop_a.json"}]}]})",
+         "scenes/Bad.json: at /objects/0/components/0/target: content path \"../templates/loop_a.json\" must not "
+         "leave the content folder"},
         {R"({"objects": [], "extra": 1})", "scenes/Bad.json: at /extra: unknown key \"extra\"; a scene file has only \"objects\""},
     };
     size_t before = ObjectRegistry::liveCount();
