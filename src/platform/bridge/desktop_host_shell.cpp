@@ -164,6 +164,10 @@ std::vector<DesktopHostShell::Record> DesktopHostShell::takeNewRecords() {
 }
 
 void DesktopHostShell::record(const std::string& method, const HostArgs& args, const std::string& error) {
+    if (records_.size() == kMaxRecords) {
+        records_.pop_front();
+        if (taken_ > 0) --taken_;
+    }
     records_.push_back({ticks_, method, args, error});
 }
 

@@ -2,9 +2,10 @@
 // The desktop build's host shell: it stands in for the Android application layer. It answers the
 // activity's queries from its settings, plays ads, pages and toasts as overlay state (a renderer draws
 // it; its buttons call the answer methods), sends each rewarded video's outcome back in turn, and records
-// every call to the log and for the trace. Answers arrive through the message queue on the first frame
+// every call to the log and the latest ones for the trace. Answers arrive through the message queue on the first frame
 // after their delay of real time.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -70,13 +71,17 @@ public:
         std::string error;       // why the call could not be made; empty when it was
     };
 
+    // Calls kept for the trace: a run of millions of frames must not keep every call it ever made,
+    // and a trace takes each frame's few calls after the frame.
+    static constexpr size_t kMaxRecords = 4096;
+
     explicit DesktopHostShell(DesktopHostSettings settings = {});
 
     const DesktopHostSettings& settings() const { return settings_; }
     const DesktopHostOverlay& overlay() const { return overlay_; }
-    // Every call and query so far, in order.
-    const std::vector<Record>& records() const { return records_; }
-    // The calls since the last take (a trace writes them with the frame).
+    // The latest calls and queries (at most kMaxRecords), oldest first.
+    const std::deque<Record>& records() const { return records_; }
+    // The kept calls since the last take (a trace writes them with the frame).
     std::vector<Record> takeNewRecords();
 
     void tick(float realDeltaSeconds) override;
@@ -105,8 +110,8 @@ private:
 
     DesktopHostSettings settings_;
     DesktopHostOverlay overlay_;
-    std::vector<Record> records_;
-    size_t taken_ = 0;
+    std::deque<Record> records_;
+    size_t taken_ = 0;  // how many of records_ were taken
     std::vector<Pending> pending_;
     uint64_t ticks_ = 0;
     size_t videosStarted_ = 0;

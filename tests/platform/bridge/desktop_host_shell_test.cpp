@@ -271,6 +271,28 @@ TEST(DesktopHostShell, RecordsEveryCallForLogAndTrace) {
     EXPECT_EQ(shell.records().size(), 4u);
 }
 
+// A run of millions of frames keeps the latest calls, not every call it ever made (about 170 bytes
+// each); a trace that takes them after each frame still gets all of that frame's.
+TEST(DesktopHostShell, KeepsABoundedRecordOfCalls) {
+    DesktopHostShell shell;
+    Log::setConsole(false);
+    const size_t calls = DesktopHostShell::kMaxRecords + 10;
+    for (size_t i = 0; i < calls; ++i) ASSERT_TRUE(shell.callStatic(kHost, "onEvent", {str(i)}));
+    std::vector<DesktopHostShell::Record> kept = shell.takeNewRecords();
+    ASSERT_EQ(kept.size(), DesktopHostShell::kMaxRecords);
+    EXPECT_EQ(kept.front().args, (HostArgs{std::string("10")}));
+    EXPECT_EQ(kept.back().args, (HostArgs{str(calls - 1)}));
+    for (int frame = 0; frame < 2000; ++frame) {
+        shell.callStatic(kHost, "showBanner");
+        shell.activityInt("getGGtype");
+        shell.tick(1.0f / 60);
+        ASSERT_EQ(shell.takeNewRecords().size(), 2u) << frame;
+    }
+    EXPECT_EQ(shell.records().size(), DesktopHostShell::kMaxRecords);
+    EXPECT_EQ(shell.records().back().method, "getGGtype");
+    Log::setConsole(true);
+}
+
 TEST(DesktopHostShell, IgnoresAbsurdFrameTimes) {
     DesktopHostSettings s;
     s.delaySeconds = 1;
