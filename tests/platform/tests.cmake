@@ -4,6 +4,11 @@ if(TARGET leaprun_prefs)
 endif()
 if(TARGET leaprun_scene)
   leaprun_test(test_scene platform/scene leaprun_scene)
+  # The scene loader's fuzz target replayed on its seeds and their mutations (tests/fuzz).
+  leaprun_test(test_scene_fuzz_replay fuzz leaprun_scene)
+  target_sources(test_scene_fuzz_replay PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/scene_loader_fuzz.cpp)
+  target_compile_definitions(test_scene_fuzz_replay PRIVATE LEAPRUN_FUZZ_DIR="${CMAKE_SOURCE_DIR}/fuzz"
+    LEAPRUN_FUZZ_CONTENT_DIR="${CMAKE_SOURCE_DIR}/fuzz/content")
 endif()
 if(TARGET leaprun_audio AND TARGET leaprun_scene)
   leaprun_test(test_audio platform/audio leaprun_audio leaprun_synthlib leaprun_scene)
