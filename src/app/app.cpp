@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -70,6 +71,7 @@ App::~App() {
     world_.reset();
 #if LEAPRUN_HAS_PREFS
     if (prefs_) PreferenceStore::setCurrent(nullptr);
+    prefs_.reset();  // before the log closes: it names any write it could not save
 #endif
     if (logToFile_) Log::setFile("");
 }
@@ -278,16 +280,31 @@ RenderFrameBuilder App::gameFrameBuilder() {
 #endif
 }
 
-int App::checkLogFile(int status) {
-    if (status != kExitRan || !logToFile_ || !Log::fileFailed()) return status;
-    return fail(kExitFailed, "--log: writing " + options_.logFile + " failed");
+int App::finish(int status) {
+    world_.reset();  // its objects may still write preferences as they go
+#if LEAPRUN_HAS_PREFS
+    if (prefs_) {
+        PreferenceStore::setCurrent(nullptr);
+        const bool saved = prefs_->flush(std::chrono::seconds(1));
+        const size_t lost = prefs_->pendingWrites();
+        const std::string file = prefs_->file().string();
+        prefs_.reset();  // the log names what is lost
+        if (!saved && status == kExitRan) {
+            printError(str("preference store ", file, ": ", lost, " writes could not be saved"));
+            status = kExitFailed;
+        }
+    }
+#endif
+    if (status == kExitRan && logToFile_ && Log::fileFailed())
+        status = fail(kExitFailed, "--log: writing " + options_.logFile + " failed");
+    return status;
 }
 
 int App::runHeadless() {
     if (int status = prepare(); status != kExitRan) return status;
     if (int status = openOutputs(); status != kExitRan) return status;
     if (int status = applyOverrides(); status != kExitRan) return status;
-    return checkLogFile(runFrames());
+    return finish(runFrames());
 }
 
 #if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
@@ -407,9 +424,9 @@ int App::runWindowed() {
     if (int status = writeDump(); status != kExitRan) return status;
     Log::info(str("played ", frame, " frames on scene ", world_->activeSceneName()));
     // Objects may still reach the GL context and audio device while they are destroyed.
-    world_.reset();
+    const int status = finish(kExitRan);
     renderer.reset();
-    return checkLogFile(kExitRan);
+    return status;
 }
 
 #else

@@ -53,9 +53,9 @@ private:
     // Objects moved in physics steps are drawn between their last two steps.
     void attachRendering();
     int fail(int status, const std::string& message);
-    // A run that wrote its log to a file that could not take it failed, as a dump that could not be
-    // written does.
-    int checkLogFile(int status);
+    // Closes the world, then the preference store: a run whose writes could not be saved, or whose log
+    // file could not take its lines, failed (as one whose dump could not be written does).
+    int finish(int status);
 
     RunOptions options_;
     std::unique_ptr<PreferenceStore> prefs_;

@@ -1,6 +1,7 @@
 // The runner from the outside: the built executables run as subprocesses on the fixture project, and
 // the tests read their exit status, messages and output files.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
@@ -226,6 +227,31 @@ TEST_F(Runner, ServicesUseTheFilesGiven) {
     EXPECT_TRUE(fs::is_regular_file(dir / "store" / "prefs.sqlite"));
     EXPECT_NE(readFile(dir / "engine.log").find("ran 3 frames"), std::string::npos) << readFile(dir / "engine.log");
     EXPECT_EQ(r.out.find("ran 3 frames"), std::string::npos) << "the log goes to the file, not the console";
+}
+
+// Another process holds the store's write lock for the whole run: no frame waits for it (each write used
+// to wait 2 s, then be dropped), the log says so once, and the writes that could never be saved are
+// named and fail the run instead of vanishing.
+TEST_F(Runner, AStoreHeldByAnotherWriterStallsNothingAndLosesNothingSilently) {
+    const fs::path store = dir / "prefs.sqlite";
+    ASSERT_EQ(fixture(headless({"--frames", "1", "--prefs", store.string()})).status, 0);  // the store exists
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    writeFile(dir / "input.txt", "0.1 key-down P\n0.2 key-up P\n0.3 key-down P\n0.4 key-up P\n0.5 key-down P\n");
+    RunResult r = fixture(headless({"--scene", "Keys", "--frames", "60", "--input", (dir / "input.txt").string(),
+                                    "--prefs", store.string(), "--log", (dir / "engine.log").string()}));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(store.string() + ": 3 writes could not be saved"), std::string::npos) << r.err;
+    const std::string log = readFile(dir / "engine.log");
+    EXPECT_NE(log.find("ran 60 frames"), std::string::npos) << log;
+    size_t warnings = 0;
+    for (size_t at = 0; (at = log.find("[warning] Preference store", at)) != std::string::npos; ++at) ++warnings;
+    EXPECT_EQ(warnings, 1u) << log;
+    EXPECT_NE(log.find("[error] Preference store " + store.string() + ": 3 writes could not be saved"),
+              std::string::npos) << log;
 }
 
 TEST_F(Runner, StartSceneRunsWhenNoSceneIsNamed) {

@@ -7,6 +7,10 @@ if(TARGET leaprun AND TARGET leaprun_app)
   leaprun_test(test_app app leaprun_app leaprun_core)
   if(TARGET test_app)
     add_dependencies(test_app leaprun leaprun_fixture_runner)
+    # A test holds a store's write lock as another writer would.
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(LEAPRUN_TEST_SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+    target_link_libraries(test_app PRIVATE PkgConfig::LEAPRUN_TEST_SQLITE3)
     target_compile_definitions(test_app PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>"
       LEAPRUN_FIXTURE_RUNNER="$<TARGET_FILE:leaprun_fixture_runner>")
   endif()
