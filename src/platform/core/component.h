@@ -81,6 +81,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class Scheduler;
 
     GameObject* gameObject_ = nullptr;
     const ComponentType* type_ = nullptr;
@@ -92,6 +93,8 @@ private:
     bool startQueued_ = false;
     bool removed_ = false;   // destruction requested
     bool inUpdateLists_ = false;
+    bool freeing_ = false;        // freed at the end of this destruction pass
+    uint32_t routineEpoch_ = 0;   // bumped to stop every routine started before
 };
 
 using Behaviour = Component;

@@ -164,6 +164,7 @@ private:
     bool prototype_ = false;
     bool persistent_ = false;   // survives scene loads
     bool inScene_ = false;      // built and part of the live world (not staged, not a prototype)
+    bool freeing_ = false;      // freed at the end of this destruction pass
 
     Vec3 localPosition_{};
     Quat localRotation_{};

@@ -25,6 +25,7 @@ RoutineHandle Scheduler::start(Component* owner, Task task) {
     r->id = nextRoutineId_++;
     r->handle = h;
     r->owner = owner;
+    r->ownerEpoch = owner->routineEpoch_;
     h.promise().routine = r.get();
     Routine* raw = r.get();
     routines_.push_back(std::move(r));
@@ -32,8 +33,13 @@ RoutineHandle Scheduler::start(Component* owner, Task task) {
     return {raw->id};
 }
 
+bool Scheduler::isLive(const Routine& r) {
+    // Routines of a component being destroyed, or started before its last stop, never resume.
+    return !r.stopped && !r.done && r.owner && !r.owner->removed_ && r.owner->routineEpoch_ == r.ownerEpoch;
+}
+
 void Scheduler::resume(Routine& r) {
-    if (r.stopped || r.done) return;
+    if (!isLive(r)) return;
     r.wait = WaitKind::None;
     r.running = true;
     r.handle.resume();
@@ -46,23 +52,25 @@ void Scheduler::stop(RoutineHandle handle) {
         if (r->id == handle.id) r->stopped = true;
 }
 
-void Scheduler::stopAll(const Component* owner) {
-    for (auto& r : routines_)
-        if (r->owner == owner) r->stopped = true;
-}
+void Scheduler::stopAll(Component* owner) { ++owner->routineEpoch_; }
 
-void Scheduler::stopAllOfObject(const GameObject* object) {
-    for (auto& r : routines_)
-        if (r->owner && r->owner->gameObject() == object) {
-            r->stopped = true;
-            r->owner = nullptr;
-        }
+void Scheduler::releaseRoutinesOfFreed() {
+    std::vector<std::unique_ptr<Routine>> dead;
+    for (auto& r : routines_) {
+        if (!r->owner || !r->owner->freeing_) continue;
+        r->owner = nullptr;
+        r->stopped = true;
+        // A routine whose owner goes while it runs keeps its frame until it suspends.
+        if (!r->running) dead.push_back(std::move(r));
+    }
+    std::erase_if(routines_, [](const std::unique_ptr<Routine>& r) { return !r; });
+    destroyFrames(dead);
 }
 
 size_t Scheduler::routineCount() const {
     size_t n = 0;
     for (const auto& r : routines_)
-        if (!r->stopped && !r->done) ++n;
+        if (isLive(*r)) ++n;
     return n;
 }
 
@@ -72,7 +80,7 @@ void Scheduler::runRoutines(const Time& time) {
     for (size_t i = 0; i < count; ++i) {
         Routine* r = routines_[i].get();
         // A wait entered in this frame is first counted in the next one.
-        if (r->stopped || r->done || r->running || r->enteredFrame == frame) continue;
+        if (!isLive(*r) || r->running || r->enteredFrame == frame) continue;
         bool due = false;
         switch (r->wait) {
             case WaitKind::NextFrame: due = true; break;
@@ -96,9 +104,13 @@ void Scheduler::runRoutines(const Time& time) {
 void Scheduler::sweep() {
     std::vector<std::unique_ptr<Routine>> dead;
     for (auto& r : routines_)
-        if ((r->stopped || r->done) && !r->running) dead.push_back(std::move(r));
+        if (!isLive(*r) && !r->running) dead.push_back(std::move(r));
     std::erase_if(routines_, [](const std::unique_ptr<Routine>& r) { return !r; });
-    // Destroying a coroutine frame runs its locals' destructors; do it after the list is settled.
+    destroyFrames(dead);
+}
+
+void Scheduler::destroyFrames(std::vector<std::unique_ptr<Routine>>& dead) {
+    // Destroying a coroutine frame runs its locals' destructors; callers do it once the list is settled.
     for (auto& r : dead)
         if (r->handle) r->handle.destroy();
 }

@@ -31,9 +31,10 @@ public:
     // Runs the routine at once up to its first wait.
     RoutineHandle start(Component* owner, Task task);
     void stop(RoutineHandle handle);
-    void stopAll(const Component* owner);
-    // The object is about to be freed: its components' routines stop and forget their owner.
-    void stopAllOfObject(const GameObject* object);
+    void stopAll(Component* owner);
+    // Components flagged for freeing: their routines stop, forget them and release their frames now,
+    // while what the frames hold is still there.
+    void releaseRoutinesOfFreed();
     // Routines neither stopped nor finished.
     size_t routineCount() const;
     // The routine step of a frame: resumes every routine whose wait is over, then frees finished ones.
@@ -52,6 +53,8 @@ public:
 private:
     void resume(Routine& r);
     void sweep();
+    static bool isLive(const Routine& r);
+    static void destroyFrames(std::vector<std::unique_ptr<Routine>>& dead);
 
     std::vector<std::unique_ptr<Routine>> routines_;
     uint64_t nextRoutineId_ = 1;

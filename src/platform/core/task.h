@@ -51,7 +51,8 @@ enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Until, Whilst };
 struct Routine {
     uint64_t id = 0;
     Task::Handle handle;
-    Component* owner = nullptr;  // cleared when the owner stops its routines
+    Component* owner = nullptr;  // cleared (and the routine stopped) before the owner is freed
+    uint32_t ownerEpoch = 0;     // the owner's routine epoch at the start; a later one stops it
     WaitKind wait = WaitKind::None;
     double remaining = 0;
     std::function<bool()> predicate;

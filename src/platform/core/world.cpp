@@ -19,11 +19,9 @@ World::World() {
 }
 
 World::~World() {
-    std::vector<Ref<GameObject>> all(roots_.begin(), roots_.end());
-    for (Ref<GameObject>& r : all)
-        if (GameObject* o = r.get()) destroyNow(o);
-    for (GameObject* p : std::vector<GameObject*>(prototypes_)) freeTree(p);
-    prototypes_.clear();
+    tearDown(std::vector<GameObject*>(roots_), {});
+    freeTrees(std::vector<GameObject*>(roots_));  // anything a destroy hook made at the last moment
+    freeTrees(std::vector<GameObject*>(prototypes_));
     scheduler_.clear();
     if (currentWorld == this) currentWorld = previousCurrent_;
 }

@@ -213,8 +213,13 @@ private:
     void queueStart(Component* c);
     void joinUpdateLists(Component* c);
     void markDestroying(GameObject* o);
-    void destroyNow(GameObject* o);  // runs disable and destroy hooks, then frees
-    void freeTree(GameObject* o);    // frees without hooks
+    // Runs the disable and destroy hooks of the trees and components, then frees them all at once.
+    void tearDown(const std::vector<GameObject*>& roots, const std::vector<Component*>& components);
+    void gather(GameObject* root, std::vector<GameObject*>& dead, bool runHooks);
+    void collect(GameObject* o, std::vector<GameObject*>& dead);
+    void runDestroyHooks(Component* c);
+    void release(const std::vector<GameObject*>& dead, const std::vector<Component*>& components);
+    void freeTrees(const std::vector<GameObject*>& roots);  // without hooks
     void detach(GameObject* o);
     GameObject* cloneTree(GameObject* original, GameObject* parent, CopyMap& map,
                           std::vector<std::pair<Component*, Component*>>& pairs);

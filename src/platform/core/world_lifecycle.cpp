@@ -1,7 +1,8 @@
 // Object lifecycle: create, enable and disable as objects and components come and go in the live
 // world, and destruction, requested at once and carried out at the end of the frame.
+#include <algorithm>
 #include <functional>
-#include <unordered_set>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -160,71 +161,102 @@ bool World::isPersistent(const GameObject* object) const {
 }
 
 void World::runDeferredDestruction() {
-    for (size_t i = 0; i < timedDestroy_.size();) {
-        if (time_.time + kTimeEpsilon >= timedDestroy_[i].due) {
-            GameObject* o = timedDestroy_[i].object.get();
-            timedDestroy_.erase(timedDestroy_.begin() + static_cast<ptrdiff_t>(i));
-            if (o) destroy(o);
-        } else {
-            ++i;
-        }
-    }
+    std::vector<GameObject*> due;
+    std::erase_if(timedDestroy_, [&](const TimedDestroy& t) {
+        if (time_.time + kTimeEpsilon < t.due) return false;
+        if (GameObject* o = t.object.get()) due.push_back(o);
+        return true;
+    });
+    for (GameObject* o : due) destroy(o);
+    // Destroy hooks may ask for more destruction: it goes in a further pass of the same frame.
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-        std::vector<Ref<Component>> comps;
-        comps.swap(pendingComponentDestroy_);
-        for (Ref<Component>& ref : comps) {
-            Component* c = ref.get();
-            if (!c) continue;
-            GameObject* o = c->gameObject_;
-            if (o->destroying_) continue;  // goes with its object
-            deactivateComponent(c);
-            if (c->created_) c->onDestroy();
-            std::unordered_set<Component*> gone{c};
-            auto drop = [&](std::vector<Component*>& list) {
-                std::erase_if(list, [&](Component* x) { return gone.count(x) != 0; });
-            };
-            drop(updateList_);
-            drop(physicsList_);
-            drop(lateList_);
-            std::erase_if(o->components_, [&](const std::unique_ptr<Component>& x) { return x.get() == c; });
-        }
-        std::vector<Ref<GameObject>> objects;
-        objects.swap(pendingDestroy_);
-        for (Ref<GameObject>& r : objects)
-            if (GameObject* o = r.get()) destroyNow(o);
+        std::vector<Component*> components;
+        for (Ref<Component>& ref : std::exchange(pendingComponentDestroy_, {}))
+            if (Component* c = ref.get(); c && !c->gameObject_->destroying_) components.push_back(c);
+        std::vector<GameObject*> roots;
+        for (Ref<GameObject>& ref : std::exchange(pendingDestroy_, {}))
+            if (GameObject* o = ref.get()) roots.push_back(o);
+        tearDown(roots, components);
     }
 }
 
-void World::destroyNow(GameObject* root) {
-    std::vector<GameObject*> tree;
-    std::function<void(GameObject*)> collect = [&](GameObject* o) {
-        tree.push_back(o);
-        for (GameObject* c : o->children_) collect(c);
-    };
-    collect(root);
+void World::tearDown(const std::vector<GameObject*>& roots, const std::vector<Component*>& components) {
+    // Every hook of the pass runs before anything is freed, so the pass's objects stay readable to the
+    // destroy hooks of the others.
+    for (GameObject* root : roots)
+        if (!root->destroying_) markDestroying(root);
+    for (Component* c : components) {
+        if (c->freeing_) continue;
+        c->freeing_ = true;
+        runDestroyHooks(c);
+    }
+    std::vector<GameObject*> dead;
+    for (GameObject* root : roots) gather(root, dead, true);
+    // A hook may have put objects under dying ones: they go too.
+    for (size_t i = 0; i < dead.size(); ++i)
+        for (size_t k = 0; k < dead[i]->children_.size(); ++k) gather(dead[i]->children_[k], dead, true);
+    release(dead, components);
+}
+
+void World::gather(GameObject* root, std::vector<GameObject*>& dead, bool runHooks) {
+    // The whole tree is taken before its hooks run, so a child a hook moves elsewhere still goes.
+    const size_t first = dead.size();
+    collect(root, dead);
+    if (!runHooks) return;
     if (!root->destroying_) markDestroying(root);
-    for (GameObject* o : tree) {
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            deactivateComponent(c);
-            if (c->created_) {
-                c->created_ = false;
-                c->onDestroy();
-            }
-        }
+    for (size_t i = first; i < dead.size(); ++i) {
+        GameObject* o = dead[i];
+        for (size_t k = 0; k < o->components_.size(); ++k) runDestroyHooks(o->components_[k].get());
         o->activeInHierarchy_ = false;
     }
-    std::unordered_set<Component*> gone;
-    for (GameObject* o : tree)
-        for (const auto& c : o->components_) gone.insert(c.get());
-    auto drop = [&](std::vector<Component*>& list) {
-        std::erase_if(list, [&](Component* x) { return gone.count(x) != 0; });
-    };
-    drop(updateList_);
-    drop(physicsList_);
-    drop(lateList_);
-    detach(root);
-    freeTree(root);
+}
+
+void World::collect(GameObject* o, std::vector<GameObject*>& dead) {
+    if (o->freeing_) return;
+    o->freeing_ = true;
+    dead.push_back(o);
+    for (GameObject* child : o->children_) collect(child, dead);
+}
+
+void World::runDestroyHooks(Component* c) {
+    deactivateComponent(c);
+    if (c->created_) {
+        c->created_ = false;
+        c->onDestroy();
+    }
+}
+
+void World::release(const std::vector<GameObject*>& dead, const std::vector<Component*>& components) {
+    // Flags, then one pass over each list that may hold something of the pass.
+    for (GameObject* o : dead)
+        for (const auto& c : o->components_) c->freeing_ = true;
+    auto componentGone = [](const Component* c) { return c->freeing_; };
+    std::erase_if(updateList_, componentGone);
+    std::erase_if(physicsList_, componentGone);
+    std::erase_if(lateList_, componentGone);
+    // Coroutine frames may hold their owner: they go while it is still there.
+    scheduler_.releaseRoutinesOfFreed();
+
+    std::vector<GameObject*> holders;  // live objects that lose a component or a child
+    for (Component* c : components) holders.push_back(c->gameObject_);
+    for (GameObject* o : dead)
+        if (o->parent_ && !o->parent_->freeing_) holders.push_back(o->parent_);
+    std::sort(holders.begin(), holders.end());
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+    for (GameObject* h : holders) {
+        std::erase_if(h->components_, [](const std::unique_ptr<Component>& c) { return c->freeing_; });
+        std::erase_if(h->children_, [](const GameObject* c) { return c->freeing_; });
+    }
+    auto objectGone = [](const GameObject* o) { return o->freeing_; };
+    std::erase_if(roots_, objectGone);
+    std::erase_if(prototypes_, objectGone);
+    for (GameObject* o : dead) delete o;
+}
+
+void World::freeTrees(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> dead;
+    for (GameObject* root : roots) gather(root, dead, false);
+    release(dead, {});
 }
 
 void World::detach(GameObject* o) {
@@ -235,22 +267,6 @@ void World::detach(GameObject* o) {
         remove(prototypes_);
     }
     o->parent_ = nullptr;
-}
-
-void World::freeTree(GameObject* o) {
-    for (GameObject* c : o->children_) {
-        c->parent_ = nullptr;
-        freeTree(c);
-    }
-    o->children_.clear();
-    if (o->parent_) {
-        std::erase(o->parent_->children_, o);
-        o->parent_ = nullptr;
-    }
-    std::erase(roots_, o);
-    std::erase(prototypes_, o);
-    scheduler_.stopAllOfObject(o);
-    delete o;
 }
 
 }  // namespace leaprun

@@ -37,7 +37,7 @@ void World::adopt(const std::vector<GameObject*>& staged) {
 }
 
 void World::discardStaged(const std::vector<GameObject*>& staged) {
-    for (GameObject* r : staged) freeTree(r);
+    freeTrees(staged);
 }
 
 GameObject* World::cloneTree(GameObject* original, GameObject* parent, CopyMap& map,
@@ -177,11 +177,10 @@ void World::loadSceneNow(const std::string& name) {
 }
 
 void World::switchScene(std::vector<GameObject*> staged, const std::string& name) {
-    std::vector<Ref<GameObject>> old;
+    std::vector<GameObject*> old;
     for (GameObject* r : roots_)
         if (!r->persistent_) old.push_back(r);
-    for (Ref<GameObject>& r : old)
-        if (GameObject* o = r.get()) destroyNow(o);
+    tearDown(old, {});
     activeSceneName_ = name;
     lastLoadError_.clear();
     adopt(staged);

@@ -119,6 +119,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, DestroyTable,
                                            DestroyCase{"parent_from_update", true, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A destroy hook that changes the world while the frame's destruction is under way.
+enum class HookAct { ReadsOtherDying, DestroysLiveObject, SpawnsChildUnderItself, MovesChildToLiveObject };
+
+class ActingOnDestroy : public Component {
+public:
+    HookAct act = HookAct::ReadsOtherDying;
+    GameObject* other = nullptr;  // the other dying object, or the live one
+    std::string seen;
+    void onDestroy() override {
+        switch (act) {
+            case HookAct::ReadsOtherDying: seen = other->name(); break;
+            case HookAct::DestroysLiveObject: world().destroy(other); break;
+            case HookAct::SpawnsChildUnderItself: world().createObject("Late", gameObject()); break;
+            case HookAct::MovesChildToLiveObject: gameObject()->child(0)->setParent(other); break;
+        }
+    }
+};
+
+struct HookActCase {
+    const char* name;
+    HookAct act;
+};
+
+class DestroyHooks : public ::testing::TestWithParam<HookActCase> {};
+
+TEST_P(DestroyHooks, LeaveNoDanglingObjectBehind) {
+    World world;
+    world.setFixedFrameTime(1.0f / 60);
+    GameObject* dying = world.createObject("Dying");
+    GameObject* child = world.createObject("Child", dying);
+    GameObject* otherDying = world.createObject("Other");
+    GameObject* live = world.createObject("Live");
+    auto* hook = dying->addComponent<ActingOnDestroy>();
+    hook->act = GetParam().act;
+    hook->other = GetParam().act == HookAct::ReadsOtherDying ? otherDying : live;
+    Ref<GameObject> childRef = child, liveRef = live;
+    // The other object asks first, so it would be the first to go if objects were freed one by one.
+    world.destroy(otherDying);
+    world.destroy(dying);
+    world.frame(0);
+    EXPECT_FALSE(childRef) << "a child goes with its parent even when a hook moves it";
+    EXPECT_EQ(world.roots().size(), GetParam().act == HookAct::DestroysLiveObject ? 0u : 1u)
+        << "destruction a hook asks for runs in the same frame";
+    if (liveRef) {
+        EXPECT_TRUE(liveRef->children().empty());
+    }
+    size_t objects = 0;
+    world.forEachObject(true, [&](GameObject*) { return ++objects, true; });
+    EXPECT_EQ(objects, world.roots().size()) << "nothing made by a destroy hook outlives its parent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DestroyHooks,
+                         ::testing::Values(HookActCase{"reads_other_dying", HookAct::ReadsOtherDying},
+                                           HookActCase{"destroys_live_object", HookAct::DestroysLiveObject},
+                                           HookActCase{"spawns_child_under_itself", HookAct::SpawnsChildUnderItself},
+                                           HookActCase{"moves_child_to_live_object", HookAct::MovesChildToLiveObject}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST(Lifecycle, UpdatesRunInCreationOrderAndNewObjectsWaitForNextFrame) {
     Journal j;  // outlives the world, whose teardown still journals
     World world;
@@ -211,3 +269,4 @@ TEST(Lifecycle, FrameTimeClampedAndScaled) {
 
 }  // namespace
 LEAPRUN_COMPONENT(Destroyer);
+LEAPRUN_COMPONENT(ActingOnDestroy);

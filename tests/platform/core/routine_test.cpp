@@ -175,6 +175,48 @@ TEST_F(Fixture, DelayedCallsRunWhileInactiveButNotAfterCancelOrDestroy) {
     EXPECT_TRUE(log.contains("Waiter has no method Pong to call later"));
 }
 
+// Removes a component in late update (after the routine step) and destroys another object in the same
+// frame, so the end of the frame frees a routine's owner while the routine is still pending.
+class LateRemover : public Component {
+public:
+    Component* victim = nullptr;
+    GameObject* bystander = nullptr;
+    void onLateUpdate() override {
+        if (!victim) return;
+        victim->gameObject()->removeComponent(victim);
+        world().destroy(bystander);
+        victim = nullptr;
+    }
+};
+
+// Touches its routine's owner when the coroutine frame is released, as any local holding it would.
+struct OwnerGuard {
+    Waiter* owner;
+    int* released;
+    ~OwnerGuard() { *released += owner->calls + 1; }
+};
+
+Task guarded(Waiter* w, int* released) {
+    OwnerGuard guard{w, released};
+    for (;;) co_await nextFrame();
+}
+
+TEST_F(Fixture, ARoutineIsReleasedBeforeItsOwnerIsFreed) {
+    int released = 0;
+    GameObject* holder = w->gameObject();
+    w->startRoutine(guarded(w, &released));
+    auto* remover = world.createObject("R")->addComponent<LateRemover>();
+    remover->victim = w;
+    remover->bystander = world.createObject("B");
+    run(1);
+    EXPECT_EQ(released, 1) << "the routine's frame goes with its owner, at the end of the frame";
+    EXPECT_TRUE(holder->components().empty());
+    EXPECT_EQ(world.routineCount(), 0u);
+    run(2);
+    EXPECT_EQ(released, 1);
+}
+
 }  // namespace
 
 LEAPRUN_COMPONENT(Waiter);
+LEAPRUN_COMPONENT(LateRemover);
