@@ -45,6 +45,11 @@ void UiBinding::call(GameObject& widget) const {
         if (target.slot() != 0) return;  // it was set, and its object is gone
         to = &widget;
     }
+    // Any object can be shown or hidden from a binding, the way panels are: "SetActive" with true or false.
+    if (method == "SetActive" && std::holds_alternative<bool>(arg)) {
+        to->setActive(std::get<bool>(arg));
+        return;
+    }
     const bool taken = std::holds_alternative<std::monostate>(arg) ? to->sendMessage(method) : to->sendMessage(method, arg);
     if (!taken)
         Log::warning(widget.path() + ": no behaviour of " + to->path() + " takes \"" + method + "\"");

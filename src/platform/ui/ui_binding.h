@@ -1,7 +1,8 @@
 #pragma once
 // A method that a widget calls by name on an object when it is used, with an optional argument:
 //   {"target": "Canvas/Menu", "method": "ShowShop", "arg": true}
-// Every behaviour of the target that registered the method gets the call.
+// Every behaviour of the target that registered the method gets the call; "SetActive" with true or
+// false shows or hides the target itself.
 #include <string>
 
 #include "platform/core/field_traits.h"

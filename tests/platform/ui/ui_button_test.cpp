@@ -179,6 +179,17 @@ TEST_F(UiButtonTest, BindingsCallWithTheirArgumentsAndSkipWhatIsGone) {
     EXPECT_FALSE(log.containsSubstring("Menu")) << "a destroyed target is skipped quietly";
 }
 
+// A popup's close button hides the popup with no behaviour of its own.
+TEST_F(UiButtonTest, SetActiveShowsOrHidesTheTargetItself) {
+    GameObject* cover = world.find("Cover");
+    play->onClick = {{cover, "SetActive", false}};
+    tap({150, 150}, {150, 150});
+    EXPECT_FALSE(cover->activeSelf());
+    play->onClick = {{cover, "SetActive", true}};
+    tap({150, 150}, {150, 150});
+    EXPECT_TRUE(cover->activeSelf());
+}
+
 TEST_F(UiButtonTest, HitPaddingWidensThePressAreaButNotOverWidgetsOnTop) {
     EXPECT_EQ(UiSystem::buttonAt(world, {90, 150}), backdrop);
     play->hitPadding = 20;
