@@ -152,7 +152,8 @@ TEST_F(GameManagerTest, FinishingUnlocksTheNextLevelOnlyFromTheNewest) {
         int highestAfter;
         bool nextShown;
     };
-    const Case cases[] = {{3, 3, 4, true}, {2, 4, 4, true}, {-1, 4, 4, true}, {9, 1, 2, false}};
+    // The test content has "Level 1" and "Level 2": a next level beyond them is not offered.
+    const Case cases[] = {{1, 1, 2, true}, {1, 4, 4, true}, {3, 3, 4, false}, {-1, 4, 4, false}, {9, 1, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(str("level ", c.level, " highest ", c.highestBefore));
         GlobalValue::levelPlaying = c.level;
@@ -204,6 +205,7 @@ TEST_F(GameManagerTest, ContinueAnnouncesTheRebirthAndSpawnsAtTheCheckpointEachT
     EXPECT_EQ(game->checkPoint, (Vec3{12.5f, -3, 0.25f})) << "stored unchanged";
     game->GameOver(false);
     frames(1);
+    CharacterHolder::dieTimes = 10;  // clear of the count at which the menu takes a turn with it
     const int picksBefore = CharacterHolder::dieTimes;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);

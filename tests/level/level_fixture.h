@@ -29,6 +29,7 @@ protected:
         GlobalValue::isSound = true;
         GlobalValue::isMusic = true;
         GameManager::playerRebornEvent.clear();
+        CharacterHolder::dieTimes = 0;
         world.setFixedFrameTime(kFrame);
         Log::setConsole(false);
     }
