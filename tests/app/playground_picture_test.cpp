@@ -126,12 +126,12 @@ Blob find(const Image& img, Color c) {
 
 TEST_F(PlaygroundPicture, ObjectsLandWhereTheCameraProjectsThemAndChineseIsDrawn) {
     // A first look names the character's drawn parts (whatever its model is made of).
-    Shot plain = shoot("plain", {"Canvas/Jump/Label:UiText.text=跳跳"});
+    Shot plain = shoot("plain", {"Level UI/Canvas/HUD/Jump/Label:UiText.text=跳跳"});
     ASSERT_FALSE(plain.picture.empty());
     std::map<std::string, Json> objects;
     collect(plain.dump["objects"], objects);
     std::vector<std::string> sets{"Heart/Look:MeshRenderer.color=#ff00ff", "Heart/Look:MeshRenderer.unlit=true",
-                                  "Canvas/Jump/Label:UiText.text=跳跃"};
+                                  "Level UI/Canvas/HUD/Jump/Label:UiText.text=跳跃"};
     for (const auto& [path, o] : objects)
         if (path.rfind("Runner/", 0) == 0 && component(o, "MeshRenderer"))
             sets.insert(sets.end(), {path + ":MeshRenderer.color=#00ff00", path + ":MeshRenderer.unlit=true"});
@@ -171,12 +171,14 @@ TEST_F(PlaygroundPicture, ObjectsLandWhereTheCameraProjectsThemAndChineseIsDrawn
     EXPECT_GE(runner.y, green.minY);
     EXPECT_LE(runner.y, green.maxY);
 
-    // The Jump button's label (bottom right, 200 px square, 40 px in): its glyphs are drawn in the
-    // label's ink, and the second character differs from the first, so neither is a missing-glyph box.
-    const Color ink{0x2a / 255.0f, 0x3b / 255.0f, 0x5a / 255.0f};
+    // The Jump button's label (bottom right, 160 px square, 40 px in from the side and 124 px up, clear of
+    // the banner): its glyphs are drawn in the label's ink, and the second character differs from the
+    // first, so neither is a missing-glyph box.
+    const Color ink{0x26 / 255.0f, 0x32 / 255.0f, 0x38 / 255.0f};
+    const int top = kH - 284, bottom = kH - 124, left = kW - 200, middle = kW - 120, right = kW - 40;
     auto inkIn = [&](const Image& img, int x0, int x1) {
         int n = 0;
-        for (int y = kH - 240; y < kH - 40; ++y)
+        for (int y = top; y < bottom; ++y)
             for (int x = x0; x < x1; ++x) {
                 Color p = img.pixel(x, y);
                 n += std::abs(p.r - ink.r) + std::abs(p.g - ink.g) + std::abs(p.b - ink.b) < 0.15f;
@@ -185,16 +187,16 @@ TEST_F(PlaygroundPicture, ObjectsLandWhereTheCameraProjectsThemAndChineseIsDrawn
     };
     auto differing = [&](int x0, int x1) {
         int n = 0;
-        for (int y = kH - 240; y < kH - 40; ++y)
+        for (int y = top; y < bottom; ++y)
             for (int x = x0; x < x1; ++x) {
                 Color a = plain.picture.pixel(x, y), b = marked.picture.pixel(x, y);
                 n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1f;
             }
         return n;
     };
-    EXPECT_GT(inkIn(marked.picture, kW - 240, kW - 40), 150) << "the label's glyphs are drawn";
-    EXPECT_LT(differing(kW - 240, kW - 140), 20) << "跳 is drawn the same in both";
-    EXPECT_GT(differing(kW - 140, kW - 40), 40) << "跃 is not drawn as 跳";
+    EXPECT_GT(inkIn(marked.picture, left, right), 100) << "the label's glyphs are drawn";
+    EXPECT_LT(differing(left, middle), 20) << "跳 is drawn the same in both";
+    EXPECT_GT(differing(middle, right), 30) << "跃 is not drawn as 跳";
 }
 
 }  // namespace
