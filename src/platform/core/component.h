@@ -77,6 +77,12 @@ public:
     // Destruction of this component or its object was requested: engine components leave their
     // systems here (physics at once), before the deferred disable and destroy.
     virtual void onDestroyRequested() {}
+    // While the component watches its object (GameObject::watchChanges): the object's transform, an
+    // ancestor's or its layer has just changed. Note it and catch up later; the object may change again.
+    virtual void onObjectChanged() {}
+    // Designer fields were just set from outside the game's code (a --set override): components that
+    // keep a copy of them elsewhere bring it up to date.
+    virtual void onFieldsChanged() {}
 
 private:
     friend class World;
@@ -95,6 +101,7 @@ private:
     bool inUpdateLists_ = false;
     bool freeing_ = false;        // freed at the end of this destruction pass
     uint32_t routineEpoch_ = 0;   // bumped to stop every routine started before
+    bool watching_ = false;  // told of its object's changes
 };
 
 using Behaviour = Component;

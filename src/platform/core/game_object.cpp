@@ -17,7 +17,12 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
-void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::setLayer(int layer) {
+    layer = std::clamp(layer, 0, 31);
+    if (layer == layer_) return;
+    layer_ = layer;
+    notifyWatchers();
+}
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -25,7 +30,36 @@ void GameObject::setActive(bool active) {
     world_->activeChanged(this);
 }
 
-void GameObject::markTransformChanged() { localVersion_ = ++nextTransformVersion; }
+void GameObject::markTransformChanged() {
+    localVersion_ = ++nextTransformVersion;
+    if (watchedBelow_) notifyWatchedTree();
+}
+
+void GameObject::watchChanges(Component* component) {
+    if (component->watching_) return;
+    component->watching_ = true;
+    ++watchers_;
+    for (GameObject* o = this; o && !o->watchedBelow_; o = o->parent_) o->watchedBelow_ = true;
+}
+
+void GameObject::unwatchChanges(Component* component) {
+    if (!component->watching_) return;
+    component->watching_ = false;
+    if (watchers_ > 0) --watchers_;
+}
+
+void GameObject::notifyWatchers() {
+    if (watchers_ == 0) return;
+    // By index: a watcher may add components.
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i].get(); c->watching_) c->onObjectChanged();
+}
+
+void GameObject::notifyWatchedTree() {
+    notifyWatchers();
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (GameObject* c = children_[i]; c->watchedBelow_) c->notifyWatchedTree();
+}
 
 uint64_t GameObject::transformVersion() const {
     uint64_t v = 0;
@@ -115,6 +149,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
     Vec3 s = lossyScale();
     world_->detach(this);
     parent_ = parent;
+    if (watchedBelow_)
+        for (GameObject* o = parent_; o && !o->watchedBelow_; o = o->parent_) o->watchedBelow_ = true;
     if (parent) {
         parent->children_.push_back(this);
     } else if (inScene_ || prototype_) {

@@ -67,6 +67,11 @@ public:
     // Bumped on every change of this object's transform or an ancestor's; lets caches (physics,
     // rendering) skip objects that did not move.
     uint64_t transformVersion() const;
+    // Engine components that keep a copy of where the object is (a collider in the physics world, a
+    // mesh in the drawing's regions) watch it: their onObjectChanged runs after each change of its
+    // transform, an ancestor's, or its layer, so that nothing has to look at every object each frame.
+    void watchChanges(Component* component);
+    void unwatchChanges(Component* component);
 
     // Hierarchy. setParent keeps the world position, rotation and scale unless told otherwise.
     GameObject* parent() const { return parent_; }
@@ -153,6 +158,8 @@ private:
     static bool isRemoved(const Component* c);
     void attach(std::unique_ptr<Component> c, const ComponentType* type = nullptr);
     void markTransformChanged();
+    void notifyWatchers();      // this object's watching components
+    void notifyWatchedTree();   // and those of every descendant
 
     World* world_;
     std::string name_;
@@ -170,6 +177,8 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t localVersion_ = 1;
+    uint32_t watchers_ = 0;      // watching components on this object
+    bool watchedBelow_ = false;  // this object or a descendant has had watchers (never cleared: a hint)
 
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -37,6 +37,7 @@ bool CapsuleMover::join(PhysicsSystem& system) {
     id_ = motion_->collider();
     motion_->setCollisionEnabled(detectCollisions_);
     syncedVersion_ = o->transformVersion();
+    system.settle(this);
     return id_.valid();
 }
 

@@ -50,6 +50,7 @@ protected:
     void sync(PhysicsSystem& system) override;
     MotionKind motionFromBody() const override { return MotionKind::Mover; }
     bool detectsTriggers() const override { return true; }
+    bool followedEveryStep() const override { return true; }  // its settings may be set by code any time
 
 private:
     MoverSettings wanted() const;

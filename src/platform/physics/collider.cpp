@@ -28,6 +28,8 @@ MotionKind Collider::motionFromBody() const {
 
 bool Collider::detectsTriggers() const { return attachedRigidbody() != nullptr; }
 
+bool Collider::followedEveryStep() const { return refused_ || attachedRigidbody() != nullptr; }
+
 bool Collider::join(PhysicsSystem& system) {
     GameObject* o = gameObject();
     body_ = getComponent<Rigidbody>();
@@ -54,9 +56,12 @@ bool Collider::join(PhysicsSystem& system) {
     if (!id_.valid()) {
         if (!refused_) Log::error(str(type().name, " on ", o->path(), " refused: ", error));
         refused_ = true;
+        system.settle(this);
         return false;
     }
     refused_ = false;
+    system.settle(this);
+    system.changed(this);  // fields set right after it was added are read at the next step
     return true;
 }
 
@@ -116,8 +121,18 @@ void Collider::sync(PhysicsSystem& system) {
 
 void Collider::refresh() {
     if (!gameObject() || !isActiveAndEnabled()) return;
-    if (PhysicsSystem* system = world().system<PhysicsSystem>()) sync(*system);
+    if (PhysicsSystem* system = world().system<PhysicsSystem>()) {
+        sync(*system);
+        if (enrolled_) system->settle(this);
+    }
 }
+
+void Collider::onObjectChanged() {
+    if (!enrolled_) return;
+    if (PhysicsSystem* system = world().system<PhysicsSystem>()) system->changed(this);
+}
+
+void Collider::onFieldsChanged() { onObjectChanged(); }
 
 void Collider::onEnable() { join(world().systemOf<PhysicsSystem>()); }
 

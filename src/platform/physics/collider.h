@@ -1,7 +1,13 @@
 #pragma once
 // A collider component: a shape on its scene object, with a trigger flag and the object's layer. It
 // joins the physics world when enabled and leaves it, silently, when disabled or when its destruction
-// is requested. Shape fields changed by code take effect at the next physics step (or call refresh()).
+// is requested.
+// When physics sees a change: a move, turn or scale of the object (or an ancestor) and a change of its
+// layer reach the physics world at the next physics step, before the step's simulation, triggers and
+// contacts; until then queries see the collider where it was. A collider on a body, a mover and a
+// collider whose shape was refused are looked at in every step, so code may set their fields directly.
+// On any other (static) collider, shape and trigger fields set by code are read at the first step
+// after it joined and after each change of its object; call refresh() for them to count at once.
 #include "platform/core/component.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/object.h"
@@ -37,6 +43,8 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroyRequested() override;
+    void onObjectChanged() override;
+    void onFieldsChanged() override;
 
 protected:
     friend class PhysicsSystem;
@@ -47,6 +55,8 @@ protected:
     virtual void sync(PhysicsSystem& system);
     virtual MotionKind motionFromBody() const;
     virtual bool detectsTriggers() const;
+    // Synced at every physics step, not only after its object changes.
+    virtual bool followedEveryStep() const;
 
     ColliderId id_;
     Ref<Rigidbody> body_;  // the object's body, kept up to date by the body itself
@@ -56,7 +66,9 @@ protected:
     int syncedLayer_ = 0;
     MotionKind syncedMotion_ = MotionKind::Static;
     bool refused_ = false;  // the last shape was degenerate; already logged
-    size_t registryIndex_ = size_t(-1);
+    bool enrolled_ = false;
+    size_t followIndex_ = size_t(-1);   // in the system's list synced every step
+    size_t changedIndex_ = size_t(-1);  // in the system's list of colliders whose object changed
 };
 
 }  // namespace leaprun

@@ -6,8 +6,6 @@
 namespace leaprun {
 
 namespace {
-// After this many colliders join, the broadphase trees are rebuilt before the next step (a scene load).
-constexpr size_t kOptimizeAfter = 64;
 
 // Hooks go to the components live now; a handler may add components, so the list is re-read by index.
 template <class F>
@@ -21,35 +19,81 @@ void forEachLive(GameObject* o, F&& f) {
 }
 }  // namespace
 
+// Lists of colliders that know their own place in them, so that leaving costs the same at any size.
+template <size_t Collider::*Index>
+void addTo(std::vector<Collider*>& list, Collider* c) {
+    if (c->*Index != size_t(-1)) return;
+    c->*Index = list.size();
+    list.push_back(c);
+}
+
+template <size_t Collider::*Index>
+void removeFrom(std::vector<Collider*>& list, Collider* c) {
+    const size_t i = c->*Index;
+    if (i == size_t(-1) || i >= list.size() || list[i] != c) return;
+    list[i] = list.back();
+    list[i]->*Index = i;
+    list.pop_back();
+    c->*Index = size_t(-1);
+}
+
 void PhysicsSystem::enroll(Collider* collider) {
-    if (collider->registryIndex_ != size_t(-1)) return;
-    collider->registryIndex_ = colliders_.size();
-    colliders_.push_back(collider);
-    ++addedSinceOptimize_;
+    if (collider->enrolled_) return;
+    collider->enrolled_ = true;
+    collider->gameObject()->watchChanges(collider);
 }
 
 void PhysicsSystem::withdraw(Collider* collider) {
-    size_t i = collider->registryIndex_;
-    if (i == size_t(-1) || i >= colliders_.size() || colliders_[i] != collider) return;
-    colliders_[i] = colliders_.back();
-    colliders_[i]->registryIndex_ = i;
-    colliders_.pop_back();
-    collider->registryIndex_ = size_t(-1);
+    if (!collider->enrolled_) return;
+    collider->enrolled_ = false;
+    collider->gameObject()->unwatchChanges(collider);
+    unfollow(collider);
+    removeFrom<&Collider::changedIndex_>(changed_, collider);
 }
+
+void PhysicsSystem::changed(Collider* collider) {
+    if (collider->enrolled_ && collider->followIndex_ == size_t(-1))
+        addTo<&Collider::changedIndex_>(changed_, collider);
+}
+
+void PhysicsSystem::settle(Collider* collider) {
+    if (!collider->enrolled_) return;
+    if (collider->followedEveryStep()) follow(collider);
+    else unfollow(collider);
+}
+
+void PhysicsSystem::follow(Collider* collider) {
+    removeFrom<&Collider::changedIndex_>(changed_, collider);
+    addTo<&Collider::followIndex_>(followed_, collider);
+}
+
+void PhysicsSystem::unfollow(Collider* collider) { removeFrom<&Collider::followIndex_>(followed_, collider); }
 
 Collider* PhysicsSystem::colliderOf(ColliderId id) const {
     return physics_.contains(id) ? static_cast<Collider*>(physics_.owner(id)) : nullptr;
 }
 
-void PhysicsSystem::onPhysicsStep(World&, float step) {
-    // Index loop: a refused collider that joins again stays in place.
-    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->sync(*this);
-    if (addedSinceOptimize_ >= kOptimizeAfter) {
-        physics_.optimize();
-        addedSinceOptimize_ = 0;
+void PhysicsSystem::syncChanged() {
+    // Index loops: syncing may move a collider between the lists (a shape refused, a body gone).
+    for (size_t i = 0; i < followed_.size();) {
+        Collider* c = followed_[i];
+        c->sync(*this);
+        settle(c);
+        if (i < followed_.size() && followed_[i] == c) ++i;
     }
+    while (!changed_.empty()) {
+        Collider* c = changed_.back();
+        changed_.pop_back();
+        c->changedIndex_ = size_t(-1);
+        c->sync(*this);
+        settle(c);
+    }
+}
+
+void PhysicsSystem::onPhysicsStep(World&, float step) {
+    syncChanged();
     physics_.step(step);
-    for (Collider* c : colliders_) {
+    for (Collider* c : followed_) {
         if (!c->inPhysics() || c->syncedMotion_ != MotionKind::Dynamic) continue;
         GameObject* o = c->gameObject();
         o->setPositionAndRotation(physics_.position(c->id_), physics_.rotation(c->id_));

@@ -1,7 +1,9 @@
 #pragma once
 // The physics world in the frame loop. Each physics step, after the physics-step hooks: colliders
-// follow their objects' transforms, bodies are simulated and written back, then trigger enter/exit and
-// contact hooks go to the behaviours of both objects.
+// whose objects changed since the last step, and those followed in every step (bodies, movers,
+// refused shapes), are brought up to date; bodies are simulated and written back, then trigger
+// enter/exit and contact hooks go to the behaviours of both objects. A step costs what moved, not
+// what the level holds.
 #include <vector>
 
 #include "platform/core/layers.h"
@@ -25,6 +27,9 @@ public:
     const PhysicsWorld& physics() const { return physics_; }
 
     void onPhysicsStep(World& world, float step) override;
+    // Brings the physics world up to date with every collider that changed since the last time and
+    // with every collider followed in every step. Each physics step starts with it.
+    void syncChanged();
 
     bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
                  QueryTriggers triggers = QueryTriggers::UseDefault) const;
@@ -41,15 +46,22 @@ public:
     // Collider bookkeeping (used by Collider).
     void enroll(Collider* collider);
     void withdraw(Collider* collider);
+    // Its object changed: synced at the next step.
+    void changed(Collider* collider);
+    // Into or out of the list synced every step, as the collider now asks.
+    void settle(Collider* collider);
 
 private:
     static QueryFilter filter(LayerMask mask, QueryTriggers triggers);
     void deliverTriggers();
     void deliverContacts();
 
+    void follow(Collider* collider);
+    void unfollow(Collider* collider);
+
     PhysicsWorld physics_;
-    std::vector<Collider*> colliders_;
-    size_t addedSinceOptimize_ = 0;
+    std::vector<Collider*> followed_;  // synced in every step
+    std::vector<Collider*> changed_;   // objects changed since the last step
 };
 
 }  // namespace leaprun

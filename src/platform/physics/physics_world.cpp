@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -161,6 +162,7 @@ struct PhysicsWorld::Impl {
         bool used = false;
         bool enabled = true;
         bool inWorld = false;
+        bool queued = false;  // a static collider waiting to enter the broadphase
         ColliderDesc desc;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btTriangleMesh> meshData;
@@ -199,6 +201,10 @@ struct PhysicsWorld::Impl {
     size_t dynamicCount = 0;
     std::vector<TriggerPairEvent> triggerEvents;
     std::vector<ContactEvent> contactEvents;
+    // Static colliders enter the broadphase together, when something next looks at it (a query, a
+    // step). One at a time in level order, each would walk a tree grown into a list: a level of n boxes
+    // would cost the square of n to load.
+    std::vector<uint32_t> pendingStatics;
 
     Impl() {
         world.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
@@ -364,7 +370,45 @@ struct PhysicsWorld::Impl {
     }
 
     void addToWorld(Entry& e) {
-        if (e.inWorld || !e.enabled) return;
+        if (e.inWorld || e.queued || !e.enabled) return;
+        if (e.desc.motion == MotionKind::Static) {
+            e.queued = true;
+            pendingStatics.push_back(uint32_t(&e - entries.data()));
+            return;
+        }
+        insert(e);
+    }
+
+    // Queued statics in an order that keeps the tree balanced: sorted along the level, then taken
+    // coarse to fine (the middle one, the quarters, the eighths...), so each lands beside the nearest
+    // already in the tree and every insert walks a path of logarithmic length.
+    void flushStatics() {
+        if (pendingStatics.empty()) return;
+        std::vector<uint32_t> order = std::move(pendingStatics);
+        pendingStatics.clear();
+        std::sort(order.begin(), order.end());
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        std::erase_if(order, [&](uint32_t i) { return !entries[i].queued; });
+        auto where = [&](uint32_t i) {
+            const btVector3& p = entries[i].object->getWorldTransform().getOrigin();
+            return std::make_tuple(p.x(), p.y(), p.z(), i);
+        };
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return where(a) < where(b); });
+        int bits = 0;
+        while ((size_t(1) << bits) < order.size()) ++bits;
+        for (size_t k = 0; k < (size_t(1) << bits); ++k) {
+            size_t i = 0;
+            for (int b = 0; b < bits; ++b)
+                if (k & (size_t(1) << b)) i |= size_t(1) << (bits - 1 - b);
+            if (i >= order.size()) continue;
+            Entry& e = entries[order[i]];
+            e.queued = false;
+            insert(e);
+        }
+    }
+    void flushStatics() const { const_cast<Impl*>(this)->flushStatics(); }
+
+    void insert(Entry& e) {
         // Bodies only need pairs with each other and with solids; everything else is found by queries,
         // so colliders that are not bodies make no broadphase pairs among themselves.
         int group, mask;
@@ -387,6 +431,7 @@ struct PhysicsWorld::Impl {
     }
 
     void removeFromWorld(Entry& e) {
+        e.queued = false;
         if (!e.inWorld) return;
         if (auto* body = btRigidBody::upcast(e.object.get())) world.removeRigidBody(body);
         else world.removeCollisionObject(e.object.get());
@@ -394,7 +439,7 @@ struct PhysicsWorld::Impl {
     }
 
     void rebuild(Entry& e) {
-        bool was = e.inWorld;
+        bool was = e.inWorld || e.queued;
         removeFromWorld(e);
         e.object.reset();
         buildShape(e);
@@ -689,6 +734,7 @@ struct PhysicsWorld::Impl {
             return false;
         }
         SweepCollector collector(*this, filter, c);
+        flushStatics();
         const_cast<btDiscreteDynamicsWorld&>(world).convexSweepTest(c.shape, castTransform(c, 0),
                                                                    castTransform(c, c.length), collector, 0);
         if (!collector.found) return false;
@@ -773,6 +819,7 @@ struct PhysicsWorld::Impl {
         double maxD = std::min(double(maxDistance), kMaxQueryDistance);
         btVector3 o = bt(origin);
         RayCollector collector(*this, filter, o, d, maxD);
+        flushStatics();
         const_cast<btDbvtBroadphase&>(broadphase).rayTest(o, o + d * maxD, collector);
         if (!collector.found) return false;
         hit.point = ours(o + d * collector.bestT);
@@ -834,6 +881,7 @@ struct PhysicsWorld::Impl {
         btVector3 mn, mx;
         shape->getAabb(t, mn, mx);
         AabbCollector collector;
+        flushStatics();
         const_cast<btDbvtBroadphase&>(broadphase).aabbTest(mn, mx, collector);
         return std::move(collector.found);
     }
@@ -1061,6 +1109,7 @@ void PhysicsWorld::setVelocity(ColliderId id, Vec3 velocity) {
 
 void PhysicsWorld::step(float dt) {
     Impl& m = *impl_;
+    m.flushStatics();
     // The simulation sorts every collision object into islands each step, so it only runs while
     // something is falling; static and kinematic colliders need nothing from it.
     if (m.dynamicCount > 0 && std::isfinite(dt) && dt > 0) {
@@ -1159,11 +1208,15 @@ std::vector<Penetration> PhysicsWorld::capsulePenetrations(Vec3 point1, Vec3 poi
     return out;
 }
 
-void PhysicsWorld::optimize() { impl_->broadphase.optimize(); }
+void PhysicsWorld::optimize() {
+    impl_->flushStatics();
+    impl_->broadphase.optimize();
+}
 
 // --- the library's own calls on the same world, for benchmarks
 bool RawBulletQueries::rayTest(const PhysicsWorld& w, Vec3 from, Vec3 to) {
     btCollisionWorld::ClosestRayResultCallback cb(bt(from), bt(to));
+    w.impl().flushStatics();
     w.impl().world.rayTest(bt(from), bt(to), cb);
     return cb.hasHit();
 }
@@ -1171,6 +1224,7 @@ bool RawBulletQueries::rayTest(const PhysicsWorld& w, Vec3 from, Vec3 to) {
 bool RawBulletQueries::sphereSweep(const PhysicsWorld& w, Vec3 from, Vec3 to, float radius) {
     btSphereShape sphere(radius);
     btCollisionWorld::ClosestConvexResultCallback cb(bt(from), bt(to));
+    w.impl().flushStatics();
     w.impl().world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), bt(from)),
                                    btTransform(btQuaternion::getIdentity(), bt(to)), cb, 0);
     return cb.hasHit();
@@ -1179,6 +1233,7 @@ bool RawBulletQueries::sphereSweep(const PhysicsWorld& w, Vec3 from, Vec3 to, fl
 bool RawBulletQueries::capsuleSweep(const PhysicsWorld& w, Vec3 from, Vec3 to, float radius, float height) {
     btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
     btCollisionWorld::ClosestConvexResultCallback cb(bt(from), bt(to));
+    w.impl().flushStatics();
     w.impl().world.convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), bt(from)),
                                    btTransform(btQuaternion::getIdentity(), bt(to)), cb, 0);
     return cb.hasHit();

@@ -70,7 +70,8 @@ public:
     std::vector<Penetration> capsulePenetrations(Vec3 point1, Vec3 point2, float radius,
                                                  const QueryFilter& filter = {}) const;
 
-    // Rebuilds the broadphase trees; run after adding many colliders at once (a scene load).
+    // Rebuilds the broadphase trees from scratch. Not needed after a load: static colliders added
+    // together enter the tree in an order that keeps it balanced.
     void optimize();
 
     struct Impl;

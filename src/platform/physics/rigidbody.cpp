@@ -15,6 +15,7 @@ void Rigidbody::applyToColliders() {
     for (Collider* c : gameObject()->getComponents<Collider>()) {
         c->body_ = isActiveAndEnabled() ? this : nullptr;
         if (!system || !c->inPhysics()) continue;
+        system->changed(c);  // followed in every step while it has a body
         c->syncedMotion_ = c->motionFromBody();
         system->physics().setMotion(c->colliderId(), c->syncedMotion_, mass);
         system->physics().setDetectsTriggers(c->colliderId(), c->detectsTriggers());

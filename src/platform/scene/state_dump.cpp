@@ -148,6 +148,7 @@ std::string applyFieldOverride(World& world, const std::string& assignment) {
     } catch (const ContentError& e) {
         return e.what();
     }
+    c->onFieldsChanged();
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/recorder.h"
 
 using namespace leaprun;
@@ -32,6 +34,48 @@ TEST(Transform, ReparentKeepsWorldPoseAndChildrenFollowParents) {
     EXPECT_TRUE((b->localPosition() - Vec3{2, 1, 0}).sqrLength() < 1e-8f) << "local pose kept when asked";
     a->setParent(b);
     EXPECT_EQ(a->parent(), nullptr) << "an object cannot go under its own descendant";
+}
+
+// Counts the changes of its object it is told of while it watches.
+class Watcher : public Component {
+public:
+    int told = 0;
+    void onObjectChanged() override { ++told; }
+};
+
+TEST(Transform, WatchersHearOfTheirObjectsMovesAncestorsMovesAndLayerOnly) {
+    World world;
+    GameObject* root = world.createObject("Root");
+    GameObject* mid = world.createObject("Mid", root);
+    GameObject* leaf = world.createObject("Leaf", mid);
+    GameObject* other = world.createObject("Other");
+    Watcher* w = leaf->addComponent<Watcher>();
+    leaf->watchChanges(w);
+    leaf->watchChanges(w);  // once is enough
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool told;  // at least once: watchers note a change and catch up later
+    } cases[] = {
+        {"own move", [&] { leaf->setPosition({1, 0, 0}); }, true},
+        {"parent's turn", [&] { mid->setRotation(Quat::euler(0, 0, 30)); }, true},
+        {"root's scale", [&] { root->setLocalScale({2, 2, 2}); }, true},
+        {"layer", [&] { leaf->setLayer(4); }, true},
+        {"the same layer again", [&] { leaf->setLayer(4); }, false},
+        {"a parent's layer", [&] { mid->setLayer(5); }, false},
+        {"an unrelated object", [&] { other->setPosition({5, 5, 5}); }, false},
+        {"moved under another parent", [&] { mid->setParent(other); }, true},
+        {"the new parent's move", [&] { other->translate({0, 1, 0}); }, true},
+        {"the old root's move", [&] { root->translate({0, 1, 0}); }, false},
+    };
+    for (const Case& c : cases) {
+        w->told = 0;
+        c.change();
+        EXPECT_EQ(w->told > 0, c.told) << c.what;
+    }
+    leaf->unwatchChanges(w);
+    leaf->setPosition({9, 9, 9});
+    EXPECT_EQ(w->told, 0);
 }
 
 TEST(Transform, EulerIsZThenXThenY) {

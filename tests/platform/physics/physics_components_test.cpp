@@ -222,6 +222,48 @@ TEST(PhysicsComponents, StaticCollidersFollowTheirObjectsAtEachStep) {
     Layers::reset();
 }
 
+// Static colliders are synced only when something changed, never by looking at all of them: a move of
+// the object or of an ancestor, a new parent, a layer, fields set right after joining, refresh().
+TEST(PhysicsComponents, StaticCollidersAreSeenWhereCodePutsThemFromTheNextStep) {
+    Scene s;
+    GameObject* rig = s.world.createObject("Rig");
+    GameObject* shelf = s.box("Shelf", {0, 1, 0}, {2, 0.5f, 2});
+    shelf->setParent(rig);
+    auto topAt = [&](float x) {
+        RaycastHit hit;
+        return Physics::raycast({x, 20, 0}, Vec3::down(), hit, 40) ? hit.point.y : -100.0f;
+    };
+    s.frames(1);
+    ASSERT_NEAR(topAt(0), 1.25f, 1e-4f);
+    rig->setPosition({0, 3, 0});
+    EXPECT_NEAR(topAt(0), 1.25f, 1e-4f);  // queries see it where it was until the next step
+    s.frames(1);
+    EXPECT_NEAR(topAt(0), 4.25f, 1e-4f);
+
+    // Put under another parent (keeping its place), which then moves.
+    GameObject* lift = s.world.createObject("Lift");
+    shelf->setParent(lift);
+    lift->setPosition({10, 0, 0});
+    s.frames(1);
+    EXPECT_NEAR(topAt(10), 4.25f, 1e-4f);
+    EXPECT_LT(topAt(0), -99);
+
+    // A size set by code on a resting collider waits for its next change, or for refresh().
+    auto* box = shelf->getComponent<BoxCollider>();
+    box->size = {2, 2.5f, 2};
+    s.frames(1);
+    EXPECT_NEAR(topAt(10), 4.25f, 1e-4f);
+    box->refresh();
+    EXPECT_NEAR(topAt(10), 5.25f, 1e-4f);
+
+    // Fields set right after the collider joins count from the next step.
+    GameObject* post = s.world.createObject("Post");
+    post->setPosition({-10, 0, 0});
+    post->addComponent<BoxCollider>()->size = {1, 6, 1};
+    s.frames(1);
+    EXPECT_NEAR(topAt(-10), 3.0f, 1e-4f);
+}
+
 TEST(PhysicsComponents, DegenerateShapesAreRefusedWithTheirObject) {
     Scene s;
     LogCapture log;

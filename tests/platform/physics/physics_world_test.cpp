@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -194,6 +195,46 @@ TEST(PhysicsQueries, LayerMasksTriggersAndSwitchedOffColliders) {
     EXPECT_FALSE(w.linecast({0, 10, 0}, {0, -10, 0}, hit));
     EXPECT_FALSE(w.contains(ground));
     Layers::reset();
+}
+
+// Static colliders enter the broadphase together when something first looks at it; whatever happened
+// to them before that (moved, switched off, removed, reshaped, a slot reused) must hold afterwards.
+TEST(PhysicsQueries, StaticsAddedTogetherAreFoundAsTheyStandWhenFirstLookedAt) {
+    PhysicsWorld w;
+    std::vector<ColliderId> boxes;
+    for (int i = 0; i < 600; ++i) boxes.push_back(addBox(w, {float(i) * 2, 0, 0}, {1, 1, 1}));
+    w.setTransform(boxes[10], {20, 3, 0}, {});
+    w.setEnabled(boxes[20], false);
+    w.remove(boxes[30]);
+    ColliderId reused = addBox(w, {60, 5, 0}, {1, 1, 1});  // takes the removed one's slot
+    std::string error;
+    ASSERT_TRUE(w.setShape(boxes[40], ShapeDesc::box({1, 4, 1}), error)) << error;
+    w.setEnabled(boxes[50], false);
+    w.setEnabled(boxes[50], true);
+
+    struct Case {
+        float x;
+        bool hit;
+        float top;  // where a ray down from y 10 stops
+        ColliderId* expected;
+    } cases[] = {{0, true, 0.5f, &boxes[0]},   {20, true, 3.5f, &boxes[10]}, {40, false, 0, nullptr},
+                 {60, true, 5.5f, &reused},    {80, true, 2.0f, &boxes[40]}, {100, true, 0.5f, &boxes[50]},
+                 {1198, true, 0.5f, &boxes[599]}, {41, false, 0, nullptr}};
+    for (const Case& c : cases) {
+        PhysicsHit hit;
+        ASSERT_EQ(w.raycast({c.x, 10, 0}, Vec3::down(), 20, hit), c.hit) << "at x " << c.x;
+        if (!c.hit) continue;
+        EXPECT_NEAR(hit.point.y, c.top, 1e-4f) << "at x " << c.x;
+        EXPECT_EQ(hit.collider, *c.expected) << "at x " << c.x;
+    }
+    // After the first look, statics go on joining and moving as before.
+    ColliderId late = addBox(w, {2000, 0, 0}, {1, 1, 1});
+    w.setTransform(boxes[599], {1198, -3, 0}, {});
+    PhysicsHit hit;
+    ASSERT_TRUE(w.sphereCast({2000, 10, 0}, 0.2f, Vec3::down(), 20, hit));
+    EXPECT_EQ(hit.collider, late);
+    ASSERT_TRUE(w.raycast({1198, 10, 0}, Vec3::down(), 20, hit));
+    EXPECT_NEAR(hit.point.y, -2.5f, 1e-4f);
 }
 
 TEST(PhysicsQueries, BadInputIsRefusedWithAReason) {
