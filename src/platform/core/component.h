@@ -101,7 +101,7 @@ private:
     bool inUpdateLists_ = false;
     bool freeing_ = false;        // freed at the end of this destruction pass
     uint32_t routineEpoch_ = 0;   // bumped to stop every routine started before
-    bool watching_ = false;  // told of its object's changes
+    bool watching_ = false;       // told of its object's changes
 };
 
 using Behaviour = Component;
