@@ -2,7 +2,7 @@
 
 #include "level/global_value.h"
 #include "level/menu_manager.h"
-#include "level/sound_manager.h"
+#include "objects/collect_once.h"
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -27,14 +27,11 @@ void ItemStar::CheckCollected() {
 }
 
 void ItemStar::OnContactPlayer() {
-    if (isCollected) return;
-    isCollected = true;
-    // The special level -1 keeps no stars, so they are there again next time.
-    if (GlobalValue::levelPlaying != -1) GlobalValue::SetScrollLevelAte(ID, GlobalValue::levelPlaying);
-    SoundManager::PlaySfx(sound);
-    if (GameObject* fx = collectedFX.get()) world().instantiate(fx, position(), Quat::identity());
-    markOnMenu(ID);
-    world().destroy(gameObject());
+    collectOnce(*this, isCollected, collectedFX, sound, AfterCollect::Destroy, [&] {
+        // The special level -1 keeps no stars, so they are there again next time.
+        if (GlobalValue::levelPlaying != -1) GlobalValue::SetScrollLevelAte(ID, GlobalValue::levelPlaying);
+        markOnMenu(ID);
+    });
 }
 
 }  // namespace leaprun

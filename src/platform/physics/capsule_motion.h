@@ -18,6 +18,8 @@ struct MoverSettings {
     float stepOffset = 0.3f;     ///< highest ledge climbed by walking into it
     float slopeLimit = 45.0f;    ///< degrees; steeper surfaces are slid along, never stood on
     float minMoveDistance = 0.001f;  ///< shorter moves do not displace the capsule
+
+    bool operator==(const MoverSettings&) const = default;
 };
 
 // A surface touched during a move.

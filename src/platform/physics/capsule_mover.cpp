@@ -10,23 +10,11 @@ namespace leaprun {
 
 LEAPRUN_COMPONENT(CapsuleMover);
 
-MoverSettings CapsuleMover::wanted() const {
-    MoverSettings s;
-    s.height = height;
-    s.radius = radius;
-    s.center = center;
-    s.skinWidth = skinWidth;
-    s.stepOffset = stepOffset;
-    s.slopeLimit = slopeLimit;
-    s.minMoveDistance = minMoveDistance;
-    return s;
-}
-
 bool CapsuleMover::join(PhysicsSystem& system) {
     system.enroll(this);
     system_ = &system;
     GameObject* o = gameObject();
-    MoverSettings s = wanted();
+    MoverSettings s = settings();
     std::string error;
     if (!CapsuleMotion::validate(s, error)) {
         Log::error(str("CapsuleMover on ", o->path(), " refused: ", error, "; using the defaults"));
@@ -55,23 +43,13 @@ void CapsuleMover::leave(PhysicsSystem& system) {
 
 void CapsuleMover::applySettings() {
     if (!motion_) return;
-    MoverSettings s = wanted();
     const MoverSettings& current = motion_->settings();
-    if (s.height == current.height && s.radius == current.radius && s.center == current.center &&
-        s.skinWidth == current.skinWidth && s.stepOffset == current.stepOffset && s.slopeLimit == current.slopeLimit &&
-        s.minMoveDistance == current.minMoveDistance)
-        return;
+    if (settings() == current) return;
     std::string error;
-    if (!motion_->setSettings(s, error)) {
+    if (!motion_->setSettings(settings(), error)) {
         Log::error(str("CapsuleMover on ", gameObject()->path(), " refused: ", error));
         // Keep the fields truthful: back to what the capsule really is.
-        height = current.height;
-        radius = current.radius;
-        center = current.center;
-        skinWidth = current.skinWidth;
-        stepOffset = current.stepOffset;
-        slopeLimit = current.slopeLimit;
-        minMoveDistance = current.minMoveDistance;
+        static_cast<MoverSettings&>(*this) = current;
     }
 }
 

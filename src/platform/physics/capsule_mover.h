@@ -10,16 +10,10 @@
 
 namespace leaprun {
 
-class CapsuleMover final : public Collider {
+class CapsuleMover final : public Collider, public MoverSettings {
 public:
-    float height = 2.0f;
-    float radius = 0.5f;
-    float skinWidth = 0.08f;        ///< gap kept to surfaces; the ground test allows this + 0.01
-    float stepOffset = 0.3f;        ///< highest ledge walked onto
-    float slopeLimit = 45.0f;       ///< degrees
-    float minMoveDistance = 0.001f; ///< shorter moves are ignored
-
-    CapsuleMover() { center = {0, 1, 0}; }  // a fresh capsule stands on its object's position
+    // The capsule's offset is the mover's own `center`; the collider's is not used.
+    using MoverSettings::center;
 
     template <class V>
     void visit(V& v) {
@@ -42,6 +36,7 @@ public:
     bool detectCollisions() const { return detectCollisions_; }
     void setDetectCollisions(bool on);
 
+    const MoverSettings& settings() const { return *this; }
     ShapeDesc shapeDesc() const override { return ShapeDesc::capsule(radius, height, center); }
 
 protected:
@@ -53,7 +48,6 @@ protected:
     bool followedEveryStep() const override { return true; }  // its settings may be set by code any time
 
 private:
-    MoverSettings wanted() const;
     void applySettings();
     void followObject();
 
