@@ -3,16 +3,12 @@ leaprun_bench(core_bench leaprun_core leaprun_scene)
 leaprun_bench(render_bench leaprun_world_render leaprun_render leaprun_window leaprun_ui leaprun_look leaprun_camera)
 leaprun_bench(animation_bench leaprun_animation leaprun_scene)
 leaprun_bench(ui_bench leaprun_ui)
-if(TARGET leaprun_game)
-  leaprun_bench(player_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera
-    leaprun_scene leaprun_prefs)
-  add_dependencies(player_bench leaprun_content)  # the Playground names the generated sounds
-endif()
-if(TARGET leaprun_game AND TARGET leaprun_world_render)
-  leaprun_bench(playground_render_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
-    leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs)
-  add_dependencies(playground_render_bench leaprun_content)
-endif()
+leaprun_bench(player_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera
+  leaprun_scene leaprun_prefs)
+add_dependencies(player_bench leaprun_content)  # the Playground names the generated sounds
+leaprun_bench(playground_render_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
+  leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs)
+add_dependencies(playground_render_bench leaprun_content)
 
 if(TARGET leaprun_game AND TARGET leaprun_world_render)
   leaprun_bench(scale_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics

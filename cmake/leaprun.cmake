@@ -27,14 +27,15 @@ function(leaprun_generated_content target)
   add_dependencies(leaprun_content ${target})
 endfunction()
 
-# leaprun_module(NAME DIR [DEPS libs...] [SYSTEM_DEPS libs...])
+# leaprun_module(NAME DIR [DEPS libs...] [SYSTEM_DEPS libs...]): DEPS are part of the module's interface;
+# SYSTEM_DEPS are private, so no one above the module sees their headers.
 function(leaprun_module name dir)
   cmake_parse_arguments(M "" "" "DEPS;SYSTEM_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${LEAPRUN_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_SYSTEM_DEPS})
+  target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_SYSTEM_DEPS})
 endfunction()
 
 # Links engine/game libraries whole so that their static registrations survive.
@@ -49,12 +50,23 @@ function(leaprun_link target)
   endforeach()
 endfunction()
 
-# leaprun_test(NAME DIR LIBS...): one GoogleTest executable from tests/DIR/*_test.cpp.
+# leaprun_test(NAME DIR LIBS...): one GoogleTest executable from tests/DIR/*_test.cpp. Files named
+# windowed_*_test.cpp play the game in a real window (under xvfb-run without a display); they make a
+# second executable, NAME_windowed, whose tests carry the label "windowed" (`ctest -LE windowed` skips them).
 function(leaprun_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
-  if(NOT sources)
-    return()
+  set(windowed ${sources})
+  list(FILTER windowed INCLUDE REGEX "/windowed_[^/]*_test\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/windowed_[^/]*_test\\.cpp$")
+  if(sources)
+    leaprun_test_executable(${name} "" "${sources}" ${ARGN})
   endif()
+  if(windowed)
+    leaprun_test_executable(${name}_windowed windowed "${windowed}" ${ARGN})
+  endif()
+endfunction()
+
+function(leaprun_test_executable name labels sources)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${LEAPRUN_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
@@ -63,6 +75,9 @@ function(leaprun_test name dir)
   target_compile_definitions(${name} PRIVATE
     LEAPRUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LEAPRUN_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
     LEAPRUN_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;LEAPRUN_TEST=1")
+  set(properties ENVIRONMENT SDL_AUDIODRIVER=dummy)  # one value: the test discovery would split a list
+  if(labels)
+    list(APPEND properties LABELS ${labels})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()

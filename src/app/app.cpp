@@ -1,52 +1,35 @@
 #include "app/app.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <system_error>
 
+#include "app/host_overlay.h"
+#include "app/loaded_libraries.h"
+#include "app/window_input.h"
+#include "platform/audio/audio_system.h"
+#include "platform/bridge/desktop_host_shell.h"
+#include "platform/bridge/host_bridge_system.h"
 #include "platform/core/log.h"
 #include "platform/core/services.h"
 #include "platform/core/static_fields.h"
-#include "platform/scene/state_dump.h"
-
-#if LEAPRUN_HAS_PREFS
+#include "platform/physics/physics_system.h"
 #include "platform/prefs/preference_store.h"
-#endif
-#if LEAPRUN_HAS_BRIDGE
-#include "platform/bridge/desktop_host_shell.h"
-#include "platform/bridge/host_bridge_system.h"
-#endif
-
-#if LEAPRUN_HAS_AUDIO
-#include "platform/audio/audio_system.h"
-#endif
-#if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
-#include <chrono>
-#include <fstream>
-#include <unistd.h>
-
-#include "app/loaded_libraries.h"
-#include "app/window_input.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/state_dump.h"
+#include "platform/ui/font_asset.h"
 #include "platform/window/virtual_devices.h"
 #include "platform/window/window.h"
-#endif
-#if LEAPRUN_HAS_WORLD_RENDER
-#include "platform/physics/physics_system.h"
-#include "platform/ui/font_asset.h"
 #include "platform/world_render/step_poses.h"
 #include "platform/world_render/world_renderer.h"
-#endif
-// The host shell's overlay is drawn (and pressed) wherever the game is drawn.
-#define LEAPRUN_HAS_HOST_OVERLAY (LEAPRUN_HAS_BRIDGE && LEAPRUN_HAS_WORLD_RENDER)
-#if LEAPRUN_HAS_HOST_OVERLAY
-#include "app/host_overlay.h"
-#endif
 
 #ifndef LEAPRUN_CONTENT_DIR
 #define LEAPRUN_CONTENT_DIR "content"
@@ -69,10 +52,8 @@ App::App(RunOptions options) : options_(std::move(options)), world_(std::make_un
 
 App::~App() {
     world_.reset();
-#if LEAPRUN_HAS_PREFS
     if (prefs_) PreferenceStore::setCurrent(nullptr);
     prefs_.reset();  // before the log closes: it names any write it could not save
-#endif
     if (logToFile_) Log::setFile("");
 }
 
@@ -101,14 +82,11 @@ int App::prepare() {
     }
     Random::seed(kRandomSeed);
 
-#if LEAPRUN_HAS_PREFS
     fs::path prefsPath = options_.prefsFile.empty() ? PreferenceStore::defaultPath() : fs::path(options_.prefsFile);
     prefs_ = prefsPath.empty() ? std::make_unique<PreferenceStore>(PreferenceStore::InMemory{})
                                : std::make_unique<PreferenceStore>(prefsPath);
     PreferenceStore::setCurrent(prefs_.get());
-#endif
 
-#if LEAPRUN_HAS_BRIDGE
     DesktopHostSettings hostSettings;
     if (!options_.hostFile.empty()) {
         std::string error;
@@ -118,9 +96,6 @@ int App::prepare() {
     }
     host_ = std::make_unique<DesktopHostShell>(std::move(hostSettings));
     world_->systemOf<HostBridgeSystem>().setBridge(host_.get());
-#else
-    if (!options_.hostFile.empty()) return fail(kExitBadArguments, "--host: this build has no host shell");
-#endif
 
     const bool contentGiven = !options_.contentDir.empty();
     const std::string contentDir = contentGiven ? options_.contentDir : defaultContentDir();
@@ -191,7 +166,6 @@ void App::writeTraceLine() {
     line["time"] = world_->time().time;
     line["objects"] = dumpObjects(*world_, options_.watch);
     line["statics"] = StaticFields::dump();
-#if LEAPRUN_HAS_BRIDGE
     // Calls into the host shell made in this frame, so ad and page flows can be followed frame by frame.
     if (auto* shell = dynamic_cast<DesktopHostShell*>(host_.get())) {
         Json calls = Json::array();
@@ -205,7 +179,6 @@ void App::writeTraceLine() {
         }
         if (!calls.empty()) line["host"] = std::move(calls);
     }
-#endif
     trace_ << line.dump() << '\n';
 }
 
@@ -243,15 +216,12 @@ int App::writeDump() {
 }
 
 void App::attachRendering() {
-#if LEAPRUN_HAS_WORLD_RENDER
     world_->systemOf<PhysicsSystem>();  // first, so that the pose recorder sees each step's result
     world_->systemOf<StepPoses>();
-#endif
 }
 
 RenderFrameBuilder App::gameFrameBuilder() {
     RenderFrameBuilder scene = defaultRenderFrameBuilder();
-#if LEAPRUN_HAS_HOST_OVERLAY
     auto* shell = dynamic_cast<DesktopHostShell*>(host_.get());
     if (!shell || !scene) return scene;
     struct Overlay {
@@ -275,14 +245,10 @@ RenderFrameBuilder App::gameFrameBuilder() {
         state->overlay.draw(state->ui, state->font, width, height);
         frame.ui = &state->ui;
     };
-#else
-    return scene;
-#endif
 }
 
 int App::finish(int status) {
     world_.reset();  // its objects may still write preferences as they go
-#if LEAPRUN_HAS_PREFS
     if (prefs_) {
         PreferenceStore::setCurrent(nullptr);
         const bool saved = prefs_->flush(std::chrono::seconds(1));
@@ -294,7 +260,6 @@ int App::finish(int status) {
             status = kExitFailed;
         }
     }
-#endif
     if (status == kExitRan && logToFile_ && Log::fileFailed())
         status = fail(kExitFailed, "--log: writing " + options_.logFile + " failed");
     return status;
@@ -307,7 +272,6 @@ int App::runHeadless() {
     return finish(runFrames());
 }
 
-#if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
 
 namespace {
 
@@ -343,12 +307,10 @@ int App::runWindowed() {
     std::unique_ptr<Renderer> renderer = Renderer::create(dialect, error);
     if (!renderer) return fail(kExitFailed, "rendering: " + error);
 
-#if LEAPRUN_HAS_AUDIO
     // Before the scenes, so that nothing they start plays into the silent stand-in.
     std::shared_ptr<AudioBackend> audio = AudioSystem::open(AudioBackendChoice::Auto);
     if (audio->name() == "mixer") Log::info("audio: playing through SDL2_mixer");  // else open() said why not
     AudioSystem::of(*world_).setBackend(std::move(audio));
-#endif
     if (int status = prepare(); status != kExitRan) return status;
     if (int status = openOutputs(); status != kExitRan) return status;
     if (int status = applyOverrides(); status != kExitRan) return status;
@@ -364,10 +326,8 @@ int App::runWindowed() {
         devices = VirtualDevices::create(*window, error);
         if (!devices) return fail(kExitFailed, "--input: " + error);
     }
-#if LEAPRUN_HAS_HOST_OVERLAY
     std::optional<HostOverlay> overlay;
     if (auto* shell = dynamic_cast<DesktopHostShell*>(host_.get())) overlay.emplace(*shell);
-#endif
     WindowInputSource input;
     world_->setInputSource(&input);
     const RenderFrameBuilder build = gameFrameBuilder();
@@ -400,9 +360,7 @@ int App::runWindowed() {
         events.clear();
         window->pumpEvents(events);
         const int width = window->drawableWidth(), height = window->drawableHeight();
-#if LEAPRUN_HAS_HOST_OVERLAY
         if (overlay) overlay->filter(events, width, height);
-#endif
         input.take(events);
         auto now = std::chrono::steady_clock::now();
         world_->frame(std::chrono::duration<float>(now - last).count());  // the world clamps long frames
@@ -429,18 +387,6 @@ int App::runWindowed() {
     return status;
 }
 
-#else
-
-int App::runWindowed() {
-    // Without a window in this build, play the start scene headless so that the default command
-    // still runs the game's code.
-    std::fprintf(stderr, "leaprun: this build has no window; running the start scene headless for %g s "
-                         "(see --help for the headless runner)\n", RunOptions::kDefaultSeconds);
-    options_.headless = true;
-    return runHeadless();
-}
-
-#endif
 
 int runCommandLine(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

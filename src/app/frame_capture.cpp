@@ -1,40 +1,14 @@
 #include "app/frame_capture.h"
 
-#if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
 #include "app/loaded_libraries.h"
-#include "platform/render/render_camera.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
 #include "platform/window/window.h"
-#endif
-#if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW && LEAPRUN_HAS_CAMERA
-#include "platform/camera/camera.h"
-#endif
-#if LEAPRUN_HAS_WORLD_RENDER
 #include "platform/world_render/world_renderer.h"
-#endif
 
 namespace leaprun {
 
-#if LEAPRUN_HAS_RENDER && LEAPRUN_HAS_WINDOW
-
 namespace {
-
-// The view of the main camera with its background colour, else a camera at z = -10 looking along +z
-// over the play plane.
-[[maybe_unused]] void defaultFrame(const World& world, Renderer&, int width, int height, RenderFrame& frame) {
-#if LEAPRUN_HAS_CAMERA
-    if (const Camera* main = Camera::main(world)) {
-        frame.camera.view = main->viewMatrix();
-        frame.camera.projection = main->projectionMatrix();
-        frame.camera.position = main->gameObject()->position();
-        frame.clearColor = main->backgroundColor;
-        return;
-    }
-#endif
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    frame.camera = RenderCamera::perspective({0, 0, -10}, Quat::identity(), 60, aspect, 0.3f, 1000);
-}
 
 class OffscreenCapture final : public FrameCapture {
 public:
@@ -68,13 +42,7 @@ private:
 
 }  // namespace
 
-RenderFrameBuilder defaultRenderFrameBuilder() {
-#if LEAPRUN_HAS_WORLD_RENDER
-    return WorldRenderer::frameBuilder();
-#else
-    return defaultFrame;
-#endif
-}
+RenderFrameBuilder defaultRenderFrameBuilder() { return WorldRenderer::frameBuilder(); }
 
 std::unique_ptr<FrameCapture> createFrameCapture(int width, int height, std::string& error, RenderFrameBuilder builder) {
     WindowSettings settings;
@@ -92,16 +60,5 @@ std::unique_ptr<FrameCapture> createFrameCapture(int width, int height, std::str
     return std::make_unique<OffscreenCapture>(std::move(window), std::move(renderer), std::move(target),
                                               builder ? std::move(builder) : defaultRenderFrameBuilder());
 }
-
-#else
-
-RenderFrameBuilder defaultRenderFrameBuilder() { return {}; }
-
-std::unique_ptr<FrameCapture> createFrameCapture(int, int, std::string& error, RenderFrameBuilder) {
-    error = "rendering is not available in this build";
-    return nullptr;
-}
-
-#endif
 
 }  // namespace leaprun

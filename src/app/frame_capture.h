@@ -16,8 +16,7 @@ class Renderer;
 using RenderFrameBuilder = std::function<void(const World& world, Renderer& renderer, int width, int height,
                                               RenderFrame& frame)>;
 
-// The world renderer's frames (the main camera's view of the scene's drawing components and its UI);
-// builds without it draw the main camera's background colour only.
+// The world renderer's frames: the main camera's view of the scene's drawing components and its UI.
 RenderFrameBuilder defaultRenderFrameBuilder();
 
 class FrameCapture {
@@ -27,7 +26,7 @@ public:
     virtual bool capture(World& world, const std::string& file, std::string& error) = 0;
 };
 
-// Null with a reason when this build or machine cannot render offscreen. An empty builder takes the
+// Null with a reason when this machine cannot render offscreen. An empty builder takes the
 // default.
 std::unique_ptr<FrameCapture> createFrameCapture(int width, int height, std::string& error,
                                                  RenderFrameBuilder builder = {});

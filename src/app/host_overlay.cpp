@@ -1,7 +1,5 @@
 #include "app/host_overlay.h"
 
-#if LEAPRUN_HAS_BRIDGE && LEAPRUN_HAS_WORLD_RENDER
-
 #include <algorithm>
 #include <cstdio>
 
@@ -174,5 +172,3 @@ void HostOverlay::draw(UiDrawList& ui, FontId font, int width, int height) const
 }
 
 }  // namespace leaprun
-
-#endif

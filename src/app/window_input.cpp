@@ -38,12 +38,6 @@ ControllerButton controllerButtonFromName(std::string_view name) {
     return ControllerButton::Unknown;
 }
 
-}  // namespace leaprun
-
-#if LEAPRUN_HAS_WINDOW
-
-namespace leaprun {
-
 void WindowInputSource::take(const std::vector<WindowEvent>& events) {
     for (const WindowEvent& e : events) {
         if (e.kind == WindowEvent::Kind::Quit) quit_ = true;
@@ -83,5 +77,3 @@ void WindowInputSource::poll(World& world, Input& input) {
 }
 
 }  // namespace leaprun
-
-#endif
