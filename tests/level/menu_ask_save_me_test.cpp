@@ -92,7 +92,9 @@ TEST_F(ContinuePopup, ActivationFollowsTheUsableButtons) {
         EXPECT_EQ(GlobalValue::levelPlaying, c.counts ? 1 : -1);
         seconds(1.5);
         EXPECT_EQ(world.activeSceneName(), c.counts ? "Level 1" : "HomeScene");
-        if (c.counts) EXPECT_EQ(text("Continue/Card/Timer"), "2");
+        if (c.counts) {
+            EXPECT_EQ(text("Continue/Card/Timer"), "2");
+        }
     }
 }
 
