@@ -25,11 +25,11 @@ pkg_check_modules(LEAPRUN_GL REQUIRED IMPORTED_TARGET opengl egl)
 pkg_check_modules(LEAPRUN_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 leaprun_module(leaprun_render platform/render DEPS leaprun_core
   SYSTEM_DEPS PkgConfig::LEAPRUN_GL PkgConfig::LEAPRUN_FREETYPE)
-leaprun_module(leaprun_ui platform/ui DEPS leaprun_core leaprun_scene)
+leaprun_module(leaprun_ui platform/ui DEPS leaprun_core)
 # The scene's 3D look: meshes, light, sky, ground shadows and effects (textured with the UI's pictures).
 leaprun_module(leaprun_look platform/look DEPS leaprun_core leaprun_ui)
 # Root motion moves characters through their capsule mover.
-leaprun_module(leaprun_animation platform/animation DEPS leaprun_core leaprun_scene leaprun_physics)
+leaprun_module(leaprun_animation platform/animation DEPS leaprun_core leaprun_physics)
 # Ground shadows look down through the physics world for the surface they lie on.
 leaprun_module(leaprun_world_render platform/world_render
   DEPS leaprun_render leaprun_window leaprun_ui leaprun_look leaprun_camera leaprun_physics)

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
-#include "platform/scene/scene_loader.h"
 
 namespace leaprun {
 

@@ -3,7 +3,7 @@
 // enumerations, arrays and nested records.
 #include <limits>
 
-#include "platform/core/field.h"
+#include "platform/core/json.h"
 
 namespace leaprun {
 

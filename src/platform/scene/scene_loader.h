@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/json.h"
 #include "platform/core/world.h"
 
 namespace leaprun {
@@ -22,7 +23,6 @@ public:
     // Limits that keep absurd content from exhausting the machine.
     static constexpr size_t kMaxObjects = 100000;
     static constexpr int kMaxDepth = 64;        // object nesting
-    static constexpr int kMaxJsonDepth = 256;   // bracket nesting in a file
     static constexpr int kMaxTemplateNesting = 16;
 
     explicit SceneLoader(std::string contentDir);
@@ -45,9 +45,5 @@ private:
     std::string contentDir_;
     std::vector<std::string> sceneNames_;
 };
-
-// Parses JSON with comments, naming the file, line and column of a syntax error. Throws ContentError.
-Json parseContentJson(const std::string& text, const std::string& fileName);
-std::string readContentFile(const std::string& path);  // throws ContentError
 
 }  // namespace leaprun

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/scene/scene_loader.h"
+#include "platform/core/json.h"
 
 namespace leaprun {
 
