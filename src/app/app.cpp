@@ -20,7 +20,6 @@
 #include "platform/core/log.h"
 #include "platform/core/services.h"
 #include "platform/core/static_fields.h"
-#include "platform/physics/physics_system.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/renderer.h"
@@ -216,8 +215,7 @@ int App::writeDump() {
 }
 
 void App::attachRendering() {
-    world_->systemOf<PhysicsSystem>();  // first, so that the pose recorder sees each step's result
-    world_->systemOf<StepPoses>();
+    world_->systemOf<StepPoses>();  // after the physics system the world is made with: it sees each step's result
 }
 
 RenderFrameBuilder App::gameFrameBuilder() {

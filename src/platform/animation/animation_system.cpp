@@ -6,6 +6,8 @@
 
 namespace leaprun {
 
+LEAPRUN_SYSTEM(AnimationSystem);
+
 void AnimationSystem::add(Animator* animator) {
     if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end()) animators_.push_back(animator);
 }

@@ -6,6 +6,8 @@
 
 namespace leaprun {
 
+LEAPRUN_SYSTEM(AudioSystem);
+
 AudioSystem::AudioSystem() : backend_(std::make_shared<NullAudioBackend>()) {}
 
 AudioSystem::AudioSystem(std::shared_ptr<AudioBackend> backend) { setBackend(std::move(backend)); }

@@ -1,6 +1,6 @@
 #pragma once
-// A world's sound output. Each world has one (added on first use, with the null backend); the app puts
-// the device in its place at start:
+// A world's sound output. Each world is made with one (on the null backend); the app puts the device in
+// its place at start:
 //   AudioSystem::of(world).setBackend(AudioSystem::open(AudioBackendChoice::Auto));
 #include <memory>
 

@@ -10,6 +10,8 @@
 
 namespace leaprun {
 
+LEAPRUN_SYSTEM(HostBridgeSystem);
+
 namespace {
 
 // Each different drop line once a frame, with how often it came; past the first few only a count.

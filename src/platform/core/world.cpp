@@ -16,6 +16,7 @@ World* World::current() { return currentWorld; }
 World::World() {
     previousCurrent_ = currentWorld;
     currentWorld = this;
+    for (const SystemType* type : SystemRegistry::all()) join(type->cppType, type->create());
 }
 
 World::~World() {
@@ -28,6 +29,16 @@ World::~World() {
 
 void World::frame(float realDeltaSeconds) {
     currentWorld = this;
+    inFrame_ = true;
+    // Systems added during the frame join once it ends, even when a hook throws.
+    struct FrameEnd {
+        World& world;
+        ~FrameEnd() {
+            world.inFrame_ = false;
+            for (auto& s : world.joining_) world.systems_.push_back(std::move(s));
+            world.joining_.clear();
+        }
+    } frameEnd{*this};
     beginFrameTime(realDeltaSeconds);
     scheduler_.beginFrame(time_.frameCount);
 
@@ -151,6 +162,15 @@ void World::joinUpdateLists(Component* c) {
     if (t.hasUpdate) insert(updateList_);
     if (t.hasPhysicsStep) insert(physicsList_);
     if (t.hasLateUpdate) insert(lateList_);
+}
+
+void World::join(std::type_index type, std::unique_ptr<EngineSystem> system) {
+    systemIndex_[type] = system.get();
+    (inFrame_ ? joining_ : systems_).push_back(std::move(system));
+}
+
+void World::refuseSecondSystem(const char* typeName) {
+    Log::error(str("refused a second system of type ", typeName, ": a world holds one of each"));
 }
 
 // Routines and delayed calls belong to the scheduler; these are the doors components use.

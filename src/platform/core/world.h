@@ -15,6 +15,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/component_type.h"
+#include "platform/core/engine_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/scheduler.h"
@@ -24,19 +25,6 @@
 namespace leaprun {
 
 class World;
-
-// An engine service that joins the frame loop at fixed steps (physics, animation, UI, audio, host
-// bridge, rendering). Systems run in the order they were added.
-class EngineSystem {
-public:
-    virtual ~EngineSystem() = default;
-    virtual void onInput(World&) {}
-    virtual void onHostMessages(World&) {}
-    virtual void onPhysicsStep(World&, float /*step*/) {}
-    virtual void onAnimate(World&, float /*deltaTime*/) {}
-    virtual void onRender(World&) {}
-    virtual void onEndFrame(World&) {}
-};
 
 // Builds the objects of a scene (the scene file loader). The objects come back staged: built with their
 // fields and references but not yet part of the world, so a failed load leaves nothing behind.
@@ -162,21 +150,23 @@ public:
         auto it = systemIndex_.find(typeid(S));
         return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
     }
-    // The system of that type, added on first use.
+    // The system of that type; one the world was not made with is added (see addSystem).
     template <class S>
     S& systemOf() {
         if (S* s = system<S>()) return *s;
-        auto owned = std::make_unique<S>();
-        S* raw = owned.get();
-        systemIndex_[typeid(S)] = raw;
-        systems_.push_back(std::move(owned));
-        return *raw;
+        return addSystem(std::make_unique<S>());
     }
+    // A system the world was not made with (one a build adds, such as the renderer's pose recorder).
+    // Found at once; added during a frame, it joins the frame loop when that frame ends, so the loop
+    // never walks a list that changes under it. A world holds one system of a type.
     template <class S>
     S& addSystem(std::unique_ptr<S> s) {
+        if (S* existing = system<S>()) {
+            refuseSecondSystem(typeid(S).name());
+            return *existing;
+        }
         S* raw = s.get();
-        systemIndex_[typeid(S)] = raw;
-        systems_.push_back(std::move(s));
+        join(typeid(S), std::move(s));
         return *raw;
     }
 
@@ -197,6 +187,8 @@ public:
 
 private:
     friend class GameObject;
+    void join(std::type_index type, std::unique_ptr<EngineSystem> system);
+    void refuseSecondSystem(const char* typeName);
     void beginFrameTime(float realDelta);
     void runPhysicsSteps();
     void runFirstFrames();
@@ -263,6 +255,8 @@ private:
     std::string lastLoadError_;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> joining_;  // added during the current frame
+    bool inFrame_ = false;
     std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
     World* previousCurrent_ = nullptr;
 };

@@ -7,6 +7,8 @@
 
 namespace leaprun {
 
+LEAPRUN_SYSTEM(EffectSystem);
+
 namespace {
 
 template <class T>

@@ -5,6 +5,8 @@
 
 namespace leaprun {
 
+LEAPRUN_SYSTEM(PhysicsSystem);
+
 namespace {
 
 // Hooks go to the components live now; a handler may add components, so the list is re-read by index.

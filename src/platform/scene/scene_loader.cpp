@@ -18,6 +18,7 @@ public:
     std::unordered_map<std::string, Ref<GameObject>> prototypes;
     std::vector<std::string> loading;  // the chain of templates being built, for cycle errors
 };
+LEAPRUN_SYSTEM(TemplateCache);
 
 struct Deferred {
     std::string pointer;

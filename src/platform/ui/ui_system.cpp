@@ -12,6 +12,8 @@
 
 namespace leaprun {
 
+LEAPRUN_SYSTEM(UiSystem);
+
 namespace {
 
 // The component of exactly type T (the UI classes are final): a registry pointer compare instead of a
