@@ -339,11 +339,14 @@ int App::runWindowed() {
         const double elapsed = static_cast<double>(frame) * dt + 1e-9;
         for (; nextEvent < input_->events().size() && input_->events()[nextEvent].seconds <= elapsed; ++nextEvent) {
             const InputScript::Event& e = input_->events()[nextEvent];
-            const bool down = e.event.kind == InputEvent::Kind::KeyDown || e.event.kind == InputEvent::Kind::PointerDown;
+            using Kind = InputEvent::Kind;
+            const Kind kind = e.event.kind;
+            const bool down = kind == Kind::KeyDown || kind == Kind::PointerDown || kind == Kind::ButtonDown;
             bool sent = true;
-            if (e.event.kind == InputEvent::Kind::Focus) sent = devices->focus(e.event.focused, error);
-            else if (e.button != ControllerButton::Unknown) sent = devices->controllerButton(e.button, down, error);
-            else if (e.event.kind == InputEvent::Kind::KeyDown || e.event.kind == InputEvent::Kind::KeyUp)
+            if (kind == Kind::Focus) sent = devices->focus(e.event.focused, error);
+            else if (kind == Kind::ButtonDown || kind == Kind::ButtonUp)
+                sent = devices->controllerButton(e.event.button, down, error);
+            else if (kind == Kind::KeyDown || kind == Kind::KeyUp)
                 sent = devices->key(e.event.key, down, error);
             else sent = devices->mouseButton(e.event.position, down, error);
             if (!sent) Log::warning("--input: " + error);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/window_input.h"
 #include "platform/core/field.h"
 #include "platform/core/text_file.h"
 
@@ -20,13 +19,6 @@ bool readNumber(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
-}
-
-std::vector<std::string> keyNames() {
-    std::vector<std::string> names;
-    for (int k = static_cast<int>(Key::Unknown) + 1; k < static_cast<int>(Key::Count); ++k)
-        names.emplace_back(keyName(static_cast<Key>(k)));
-    return names;
 }
 
 }  // namespace
@@ -70,12 +62,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             e.event.key = *key;
         } else if (kind == "button-down" || kind == "button-up") {
             if (w.size() != 3) return fail(kind + " takes one controller button name");
-            e.button = controllerButtonFromName(w[2]);
-            if (e.button == ControllerButton::Unknown)
+            std::optional<ControllerButton> button = controllerButtonFromName(w[2]);
+            if (!button)
                 return fail("unknown controller button \"" + w[2] + "\" (A, B, X, Y, Back, Guide, Start, LeftStick, "
                             "RightStick, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight)");
-            e.event.kind = kind == "button-down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-            e.event.key = controllerKey(e.button);
+            e.event.kind = kind == "button-down" ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+            e.event.button = *button;
         } else if (kind == "pointer-down" || kind == "pointer-up" || kind == "tap") {
             double x = 0, y = 0;
             if (w.size() != 4 || !readNumber(w[2], x) || !readNumber(w[3], y))

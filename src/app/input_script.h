@@ -3,7 +3,7 @@
 //   0.5 key-down Space      1.0 key-up Space
 //   2.0 pointer-down 640 360   2.1 pointer-up 640 360   (pixels, origin bottom left)
 //   3.0 tap 100 80          (down, then up one frame later)
-//   4.0 button-down A       4.1 button-up A   (a game controller's button, read as the key it stands for)
+//   4.0 button-down A       4.1 button-up A   (a game controller's button)
 //   5.0 focus-lost          6.0 focus-gained  (the window goes to the background and comes back)
 // Blank lines and "#" comments are allowed. An event is fed in the first frame that starts at or after
 // its time, counted as frames run × the fixed frame time, so a script plays the same on every run.
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/core/world.h"
-#include "platform/window/window_event.h"
 
 namespace leaprun {
 
@@ -26,7 +25,6 @@ public:
         double seconds = 0;
         InputEvent event;
         bool tap = false;  // a pointer press released in the next frame
-        ControllerButton button = ControllerButton::Unknown;  // a controller's button; `event` holds its key
     };
 
     // Returns nothing, with "FILE:LINE: problem", for a line that is not an event or is too long.

@@ -159,8 +159,8 @@ void PlayerController::moveBy(Vec2 v) {
 void PlayerController::CheckInput() {
     Input& in = world().input();
     if (!isUsingJetpack) {
-        if (in.getKeyDown(Key::Space)) Jump(-1);
-        if (in.getKeyDown(Key::S)) SlideOn();
+        if (in.actionPressed(InputAction::Jump)) Jump(-1);
+        if (in.actionPressed(InputAction::Slide)) SlideOn();
     } else if (in.anyKey()) {
         velocity.y += jetForce * deltaTime();
     }

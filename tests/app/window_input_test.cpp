@@ -35,49 +35,53 @@ struct WindowInputTest : ::testing::Test {
     }
 };
 
+WindowEvent button(WindowEvent::Kind kind, ControllerButton b) {
+    WindowEvent e;
+    e.kind = kind;
+    e.button = b;
+    return e;
+}
+
 TEST_F(WindowInputTest, KeysAndControllerButtonsPressOncePerPress) {
-    WindowEvent a;
-    a.kind = WindowEvent::Kind::ControllerButtonDown;
-    a.button = ControllerButton::A;
-    frame({key(WindowEvent::Kind::KeyDown, Key::S), a});
+    frame({key(WindowEvent::Kind::KeyDown, Key::S), button(WindowEvent::Kind::ControllerButtonDown, ControllerButton::A)});
     EXPECT_TRUE(world.input().getKeyDown(Key::S));
-    EXPECT_TRUE(world.input().getKeyDown(Key::Space)) << "the controller's A jumps like Space";
+    EXPECT_TRUE(world.input().getButtonDown(ControllerButton::A));
+    EXPECT_FALSE(world.input().getKeyDown(Key::Space)) << "a button is a button, not a stand-in key";
 
     // Auto-repeat of a held key is not a new press.
     frame({key(WindowEvent::Kind::KeyDown, Key::S, true)});
     EXPECT_FALSE(world.input().getKeyDown(Key::S));
     EXPECT_TRUE(world.input().getKey(Key::S));
+    EXPECT_FALSE(world.input().getButtonDown(ControllerButton::A));
+    EXPECT_TRUE(world.input().getButton(ControllerButton::A));
 
-    WindowEvent up = a;
-    up.kind = WindowEvent::Kind::ControllerButtonUp;
-    frame({key(WindowEvent::Kind::KeyUp, Key::S), up});
+    frame({key(WindowEvent::Kind::KeyUp, Key::S), button(WindowEvent::Kind::ControllerButtonUp, ControllerButton::A)});
     EXPECT_FALSE(world.input().getKey(Key::S));
-    EXPECT_FALSE(world.input().getKey(Key::Space));
+    EXPECT_FALSE(world.input().getButton(ControllerButton::A));
 }
 
-TEST_F(WindowInputTest, EveryControllerButtonIsAPressAndTheGameButtonsAreItsKeys) {
+TEST_F(WindowInputTest, EveryControllerButtonIsAPressAndTheGameButtonsAreItsActions) {
     // A jumps, B slides, Start pauses; every other button still counts as a press, so any button
     // starts a waiting level and holds the jetpack.
-    const std::pair<ControllerButton, Key> cases[] = {
-        {ControllerButton::A, Key::Space},          {ControllerButton::B, Key::S},
-        {ControllerButton::Start, Key::Escape},     {ControllerButton::Back, Key::Escape},
-        {ControllerButton::DpadLeft, Key::Left},    {ControllerButton::X, Key::Return},
-        {ControllerButton::Y, Key::Return},         {ControllerButton::LeftShoulder, Key::Return},
-        {ControllerButton::RightStick, Key::Return}, {ControllerButton::Guide, Key::Return},
+    using A = InputAction;
+    const std::pair<ControllerButton, std::vector<InputAction>> cases[] = {
+        {ControllerButton::A, {A::Jump, A::Confirm}},   {ControllerButton::B, {A::Slide, A::Back}},
+        {ControllerButton::Start, {A::Pause}},          {ControllerButton::Back, {A::Pause, A::Back}},
+        {ControllerButton::DpadLeft, {A::Left}},        {ControllerButton::DpadUp, {A::Up}},
+        {ControllerButton::X, {}},                      {ControllerButton::Y, {}},
+        {ControllerButton::LeftShoulder, {}},           {ControllerButton::RightStick, {}},
+        {ControllerButton::Guide, {}},
     };
-    for (auto [button, k] : cases) {
-        WindowEvent e;
-        e.kind = WindowEvent::Kind::ControllerButtonDown;
-        e.button = button;
-        frame({e});
-        EXPECT_TRUE(world.input().anyKeyDown()) << int(button);
-        EXPECT_TRUE(world.input().getKeyDown(k)) << int(button);
-        e.kind = WindowEvent::Kind::ControllerButtonUp;
-        frame({e});
-        EXPECT_FALSE(world.input().anyKey()) << int(button);
+    for (const auto& [b, actions] : cases) {
+        SCOPED_TRACE(std::string(controllerButtonName(b)));
+        frame({button(WindowEvent::Kind::ControllerButtonDown, b)});
+        EXPECT_TRUE(world.input().anyKeyDown());
+        EXPECT_EQ(world.input().actionsPressedThisFrame(), actions);
+        frame({});
+        EXPECT_TRUE(world.input().anyKey()) << "held";
+        frame({button(WindowEvent::Kind::ControllerButtonUp, b)});
+        EXPECT_FALSE(world.input().anyKey());
     }
-    EXPECT_EQ(controllerButtonFromName("Start"), ControllerButton::Start);
-    EXPECT_EQ(controllerButtonFromName("start"), ControllerButton::Unknown);
 }
 
 TEST_F(WindowInputTest, LeftButtonAndTouchesArePointers) {

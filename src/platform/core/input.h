@@ -1,6 +1,7 @@
 #pragma once
-// Input state of the current frame: keys pressed this frame and held, any key, the pointer (mouse or a
-// touch) down this frame and held. The window or a script feeds events before each frame.
+// Input state of the current frame: keys and game controller buttons pressed this frame and held, any
+// key, the pointer (mouse or a touch) down this frame and held, and the actions the game reads (jump,
+// confirm, ...) through their bindings. The window or a script feeds events before each frame.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -8,28 +9,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/input_actions.h"
+#include "platform/core/input_keys.h"
 #include "platform/core/math.h"
 
 namespace leaprun {
 
-enum class Key : uint8_t {
-    Unknown, Space, Return, Escape, Backspace, Tab, Left, Right, Up, Down,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Count
-};
-
-std::string_view keyName(Key key);
-std::optional<Key> keyFromName(std::string_view name);
-
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Focus };
+    enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Focus, ButtonDown, ButtonUp };
     Kind kind = Kind::KeyDown;
     Key key = Key::Unknown;
     Vec2 position{};   // pixels, origin bottom left
     int pointerId = 0; // 0 for the mouse, touches from 1
     bool focused = true;
+    ControllerButton button = ControllerButton::Unknown;
 };
 
 class Input {
@@ -43,8 +36,11 @@ public:
     bool getKeyDown(Key k) const { return down_[index(k)]; }
     bool getKey(Key k) const { return held_[index(k)]; }
     bool getKeyUp(Key k) const { return up_[index(k)]; }
-    bool anyKeyDown() const { return anyDown_; }  // a key, mouse button or touch went down this frame
-    bool anyKey() const;                         // a key, mouse button or touch is held
+    bool getButtonDown(ControllerButton b) const { return buttonDown_[index(b)]; }
+    bool getButton(ControllerButton b) const { return buttonHeld_[index(b)]; }
+    // A key, controller button, mouse button or touch went down this frame.
+    bool anyKeyDown() const { return anyDown_; }
+    bool anyKey() const;  // a key, controller button, mouse button or touch is held
     bool pointerDown() const { return pointerDownThisFrame_; }
     bool pointerHeld() const { return pointersHeld_ > 0; }
     bool pointerUp() const { return pointerUpThisFrame_; }
@@ -53,10 +49,26 @@ public:
     const std::vector<InputEvent>& frameEvents() const { return frameEvents_; }
     void releaseAll();
 
+    // Actions: one of the action's keys or buttons went down this frame (and no one has taken that
+    // press), or one is held.
+    bool actionPressed(InputAction a) const;
+    bool actionHeld(InputAction a) const;
+    // Takes this frame's presses of the action's keys and buttons, so that actions sharing them (back
+    // and pause share Escape, confirm and jump share A) do not also fire in this frame.
+    void consumeAction(InputAction a);
+    // The actions pressed this frame, before anything took them.
+    std::vector<InputAction> actionsPressedThisFrame() const;
+    const ActionBindings& bindings() const { return bindings_; }
+    void setBindings(ActionBindings bindings) { bindings_ = std::move(bindings); }
+
 private:
     static size_t index(Key k) { return static_cast<size_t>(k); }
+    static size_t index(ControllerButton b) { return static_cast<size_t>(b); }
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
-    std::array<bool, kKeys> down_{}, held_{}, up_{};
+    static constexpr size_t kButtons = static_cast<size_t>(ControllerButton::Count);
+    std::array<bool, kKeys> down_{}, held_{}, up_{}, keyTaken_{};
+    std::array<bool, kButtons> buttonDown_{}, buttonHeld_{}, buttonTaken_{};
+    ActionBindings bindings_ = defaultActionBindings();
     bool anyDown_ = false;
     int pointersHeld_ = 0;
     std::array<bool, 16> pointerHeldById_{};

@@ -345,6 +345,9 @@ void SceneLoader::loadProject(World& world) {
             Layers::setName(it.value().get<int>(), it.key());
         }
     }
+    const std::string inputFile = contentDir_ + "/input.json";
+    if (std::ifstream(inputFile))
+        world.input().setBindings(readActionBindings(parseContentJson(readContentFile(inputFile), inputFile), inputFile));
     const std::string scenesFile = contentDir_ + "/scenes.json";
     Json scenes = parseContentJson(readContentFile(scenesFile), scenesFile);
     if (!scenes.is_object() || !scenes.contains("scenes") || !scenes["scenes"].is_array())

@@ -27,8 +27,9 @@ public:
 
     explicit SceneLoader(std::string contentDir);
 
-    // Reads content/scenes.json (the scene list) and content/layers.json (layer names) and points the
-    // asset store at the content folder. Throws ContentError.
+    // Reads content/scenes.json (the scene list), content/layers.json (layer names) and
+    // content/input.json (the actions' keys and buttons; defaults without it) and points the asset
+    // store at the content folder. Throws ContentError.
     void loadProject(World& world);
     const std::string& contentDir() const { return contentDir_; }
     const std::vector<std::string>& sceneNames() const { return sceneNames_; }

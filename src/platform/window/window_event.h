@@ -9,11 +9,6 @@
 
 namespace leaprun {
 
-enum class ControllerButton : uint8_t {
-    Unknown, A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DpadUp, DpadDown, DpadLeft, DpadRight
-};
-
 struct WindowEvent {
     enum class Kind {
         KeyDown, KeyUp,

@@ -51,6 +51,12 @@ bool WindowInput::feed(const WindowEvent& e, Input& input) {
         if (e.kind == K::TouchUp) release(e.fingerId);
         break;
     }
+    case K::ControllerButtonDown:
+    case K::ControllerButtonUp:
+        if (e.button == ControllerButton::Unknown) return false;
+        out.kind = e.kind == K::ControllerButtonDown ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+        out.button = e.button;
+        break;
     case K::FocusGained:
     case K::FocusLost:
         out.kind = InputEvent::Kind::Focus;

@@ -1,6 +1,7 @@
 #pragma once
-// Feeds the window's events into the engine's Input: keys as keys, the mouse as pointer 0, each
-// finger as a pointer of its own from 1 (in the order they touch), focus changes as focus.
+// Feeds the window's events into the engine's Input: keys as keys, game controller buttons as buttons,
+// the mouse as pointer 0, each finger as a pointer of its own from 1 (in the order they touch), focus
+// changes as focus.
 #include <array>
 #include <cstdint>
 
@@ -12,7 +13,7 @@ namespace leaprun {
 class WindowInput {
 public:
     // Queues the input part of `e` into `input`; false for events that carry none (resize, quit,
-    // key repeats, controller buttons, which the game maps itself).
+    // key repeats).
     bool feed(const WindowEvent& e, Input& input);
 
 private:

@@ -79,6 +79,13 @@ public:
     void onCreate() override { sawLater = world().find("Only") != nullptr; }
 };
 
+TEST_F(Fixture, TheProjectsInputFileBindsTheActions) {
+    const ActionBindings& b = world.input().bindings();
+    EXPECT_EQ(b[size_t(InputAction::Jump)].keys, std::vector<Key>{Key::J});
+    EXPECT_EQ(b[size_t(InputAction::Jump)].buttons, std::vector<ControllerButton>{ControllerButton::A});
+    EXPECT_EQ(b[size_t(InputAction::Pause)].keys, std::vector<Key>{Key::Escape});
+}
+
 TEST_F(Fixture, CreateHooksOfASceneSeeItsLaterObjects) {
     auto roots = loader.buildFromText(world, R"({"objects": [{"name": "First", "components": [{"type": "Seeker"}]},
                                                              {"name": "Only"}]})", "scenes/Seek.json");
