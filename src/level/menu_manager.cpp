@@ -92,8 +92,8 @@ void MenuManager::onStart() {
 
 void MenuManager::onUpdate() {
     updateHud();
-    // The Escape key (a controller's Start arrives as Escape) opens the pause panel and closes it again.
-    if (world().input().getKeyDown(Key::Escape)) pauseFromDevice();
+    // The pause action (Escape, a controller's Start or Back) opens the pause panel and closes it again.
+    if (world().input().actionPressed(InputAction::Pause)) pauseFromDevice();
 }
 
 // A phone game pauses itself when the app goes to the background in the middle of a run.

@@ -211,7 +211,7 @@ TEST_F(MenuManagerTest, PausingHoldsTheLevelAndResumingLeavesFullSpeed) {
     EXPECT_TRUE(shown("GameOver"));
 }
 
-// The pause keys and the app going to the background, read from what the engine offers today.
+// The pause keys and buttons and the app going to the background.
 TEST_F(MenuManagerTest, EscapeAndLosingTheFocusOpenThePausePanel) {
     open(1);
     auto press = [&](Key k) {
@@ -236,6 +236,21 @@ TEST_F(MenuManagerTest, EscapeAndLosingTheFocusOpenThePausePanel) {
     press(Key::Escape);
     EXPECT_TRUE(shown("Pause"));
     press(Key::Escape);
+    // A controller's Start and Back pause and resume as Escape does.
+    for (ControllerButton b : {ControllerButton::Start, ControllerButton::Back}) {
+        SCOPED_TRACE(std::string(controllerButtonName(b)));
+        for (bool paused : {true, false}) {
+            InputEvent e;
+            e.kind = InputEvent::Kind::ButtonDown;
+            e.button = b;
+            world.input().queue(e);
+            frames(1);
+            e.kind = InputEvent::Kind::ButtonUp;
+            world.input().queue(e);
+            frames(1);
+            EXPECT_EQ(shown("Pause"), paused);
+        }
+    }
 
     // Not over an outcome panel.
     GlobalValue::SavedLive(0);
