@@ -7,6 +7,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   list(TRANSFORM LEAPRUN_WARNINGS REPLACE "^-Wshadow=local$" "-Wshadow-uncaptured-local")  # clang's name for it
 endif()
 
+# No fused multiply-add contraction: compilers fuse a*b+c differently per processor (GCC by default on
+# ARM64, never on baseline x86-64), which rounds differently, and a replay must end in the same state
+# on a phone as on the desktop that recorded it.
+add_compile_options(-ffp-contract=off)
+
 if(LEAPRUN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
