@@ -17,6 +17,7 @@
 #include "platform/render/image.h"
 
 #include "../support/files.h"
+#include "../support/program.h"
 
 namespace leaprun {
 namespace {
@@ -58,8 +59,7 @@ struct PlaygroundPicture : ::testing::Test {
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
+            leaprun::test_support::execProgram(argv.data());
         }
         int status = 0;
         waitpid(pid, &status, 0);

@@ -16,6 +16,7 @@
 
 #include "../support/files.h"
 #include "../support/virtual_display.h"
+#include "../support/program.h"
 
 namespace {
 
@@ -59,11 +60,10 @@ struct Runner : ::testing::Test {
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
+            leaprun::test_support::execProgram(argv.data());
         }
         if (stopAfterSeconds > 0) {
-            usleep(static_cast<useconds_t>(stopAfterSeconds * 1e6));
+            usleep(static_cast<useconds_t>(stopAfterSeconds * leaprun::test_support::programSlowdown() * 1e6));
             kill(pid, SIGTERM);
         }
         int wstatus = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../support/files.h"
+#include "../support/program.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ struct ShippedContent : ::testing::Test {
             std::vector<char*> argv{const_cast<char*>(LEAPRUN_EXECUTABLE)};
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(LEAPRUN_EXECUTABLE, argv.data());
-            _exit(127);
+            leaprun::test_support::execProgram(argv.data());
         }
         int status = 0;
         waitpid(pid, &status, 0);

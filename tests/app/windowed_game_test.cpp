@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../support/files.h"
+#include "../support/program.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ WindowRun runInWindow(const std::string& name, const std::string& script, std::v
     std::ofstream(dir / "run.txt") << script;
     std::vector<std::string> args;
     if (!display) args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24"};
-    for (std::string a : {std::string(LEAPRUN_EXECUTABLE), std::string("--content"), std::string(LEAPRUN_CONTENT_DIR),
+    for (const std::string& a : leaprun::test_support::programCommand(LEAPRUN_EXECUTABLE)) args.push_back(a);
+    for (std::string a : {std::string("--content"), std::string(LEAPRUN_CONTENT_DIR),
                           std::string("--prefs"), (dir / "prefs.db").string(), std::string("--input"),
                           (dir / "run.txt").string(), std::string("--dump"), (dir / "end.json").string()})
         args.push_back(a);
@@ -88,7 +90,7 @@ WindowRun runInWindow(const std::string& name, const std::string& script, std::v
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(argv[0], argv.data());
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         int status = 0;
