@@ -56,6 +56,8 @@ App::~App() {
     if (logToFile_) Log::setFile("");
 }
 
+void App::useHostBridge(std::unique_ptr<HostBridge> bridge) { host_ = std::move(bridge); }
+
 int App::fail(int status, const std::string& message) {
     printError(message);
     // The console is off while the log goes to a file, so the file gets the reason too.
@@ -86,14 +88,19 @@ int App::prepare() {
                                : std::make_unique<PreferenceStore>(prefsPath);
     PreferenceStore::setCurrent(prefs_.get());
 
-    DesktopHostSettings hostSettings;
-    if (!options_.hostFile.empty()) {
-        std::string error;
-        std::optional<DesktopHostSettings> loaded = DesktopHostSettings::load(options_.hostFile, error);
-        if (!loaded) return fail(kExitBadArguments, "--host: " + error);
-        hostSettings = std::move(*loaded);
+    if (host_) {
+        // The platform's own shell (a phone's): --host describes only the desktop's simulated one.
+        if (!options_.hostFile.empty()) return fail(kExitBadArguments, "--host: this build has its own host shell");
+    } else {
+        DesktopHostSettings hostSettings;
+        if (!options_.hostFile.empty()) {
+            std::string error;
+            std::optional<DesktopHostSettings> loaded = DesktopHostSettings::load(options_.hostFile, error);
+            if (!loaded) return fail(kExitBadArguments, "--host: " + error);
+            hostSettings = std::move(*loaded);
+        }
+        host_ = std::make_unique<DesktopHostShell>(std::move(hostSettings));
     }
-    host_ = std::make_unique<DesktopHostShell>(std::move(hostSettings));
     world_->systemOf<HostBridgeSystem>().setBridge(host_.get());
 
     const bool contentGiven = !options_.contentDir.empty();

@@ -33,6 +33,10 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
+    // The host shell to talk to instead of the desktop's simulated one (a phone's JNI bridge). Before
+    // a run.
+    void useHostBridge(std::unique_ptr<HostBridge> bridge);
+
     // Runs options.frameCount() frames of options.frameTime each; returns an ExitStatus.
     int runHeadless();
     // Plays in a window until it is closed; returns an ExitStatus.
