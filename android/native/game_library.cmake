@@ -7,7 +7,7 @@ if(NOT TARGET leaprun_jni)
 endif()
 set(_leaprun_main_libs leaprun_app)
 foreach(_lib leaprun_core leaprun_prefs leaprun_scene leaprun_audio leaprun_bridge leaprun_jni leaprun_physics
-             leaprun_camera leaprun_animation leaprun_ui leaprun_window leaprun_render leaprun_world_render
+             leaprun_camera leaprun_animation leaprun_ui leaprun_look leaprun_window leaprun_render leaprun_world_render
              leaprun_game leaprun_host)
   if(TARGET ${_lib})
     list(APPEND _leaprun_main_libs ${_lib})
