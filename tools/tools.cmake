@@ -5,7 +5,7 @@ pkg_check_modules(LEAPRUN_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis og
 file(GLOB leaprun_synth_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/synth/*.cpp)
 list(REMOVE_ITEM leaprun_synth_sources ${CMAKE_SOURCE_DIR}/tools/synth/main.cpp)
 add_library(leaprun_synthlib STATIC ${leaprun_synth_sources})
-target_include_directories(leaprun_synthlib PUBLIC ${CMAKE_SOURCE_DIR}/tools/synth)
+target_include_directories(leaprun_synthlib PUBLIC ${CMAKE_SOURCE_DIR}/tools/synth PRIVATE ${CMAKE_SOURCE_DIR}/tools/common)
 target_compile_options(leaprun_synthlib PRIVATE ${LEAPRUN_WARNINGS})
 target_link_libraries(leaprun_synthlib PUBLIC PkgConfig::LEAPRUN_VORBISENC)
 add_executable(leaprun_synth ${CMAKE_SOURCE_DIR}/tools/synth/main.cpp)
@@ -23,6 +23,40 @@ add_custom_command(OUTPUT ${leaprun_sound_files}
   COMMENT "Synthesising sounds into content/generated/sounds")
 add_custom_target(leaprun_sounds DEPENDS ${leaprun_sound_files})
 leaprun_generated_content(leaprun_sounds)
+
+# The UI painter: the library is shared with its tests; the tool paints the kit's pictures into
+# content/generated/ui at build time (shapes, and icons from the Material Design icon face).
+pkg_check_modules(LEAPRUN_PAINT_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+find_package(nlohmann_json 3.10 REQUIRED)
+file(GLOB leaprun_paint_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/paint/*.cpp)
+list(REMOVE_ITEM leaprun_paint_sources ${CMAKE_SOURCE_DIR}/tools/paint/main.cpp)
+add_library(leaprun_paintlib STATIC ${leaprun_paint_sources})
+target_include_directories(leaprun_paintlib PUBLIC ${CMAKE_SOURCE_DIR}/tools/paint PRIVATE ${CMAKE_SOURCE_DIR}/tools/common)
+target_compile_options(leaprun_paintlib PRIVATE ${LEAPRUN_WARNINGS})
+target_link_libraries(leaprun_paintlib PUBLIC PkgConfig::LEAPRUN_PAINT_FREETYPE nlohmann_json::nlohmann_json)
+add_executable(leaprun_paint ${CMAKE_SOURCE_DIR}/tools/paint/main.cpp)
+target_compile_options(leaprun_paint PRIVATE ${LEAPRUN_WARNINGS})
+target_link_libraries(leaprun_paint PRIVATE leaprun_paintlib)
+
+set(LEAPRUN_PICTURE_DIR ${CMAKE_SOURCE_DIR}/content/generated/ui)
+set(leaprun_picture_names
+  button_primary button_primary_disabled button_primary_pressed button_secondary button_secondary_disabled
+  button_secondary_pressed card pill progress_fill progress_track tile tile_current tile_locked tile_pressed
+  focus_ring
+  round_primary round_primary_pressed round_primary_disabled round_secondary round_secondary_pressed
+  round_secondary_disabled star star_slot heart coin lock progress_runner progress_flag countdown_disc
+  countdown_ring page_dot page_dot_active action_button action_button_pressed focus_ring_round
+  icon_play icon_pause icon_restart icon_home icon_next icon_settings icon_sound_on icon_sound_off
+  icon_music_on icon_music_off icon_lock icon_heart icon_coin icon_star icon_shop icon_close icon_video
+  icon_jump icon_slide icon_levels icon_characters icon_check)
+list(TRANSFORM leaprun_picture_names PREPEND ${LEAPRUN_PICTURE_DIR}/ OUTPUT_VARIABLE leaprun_picture_files)
+list(TRANSFORM leaprun_picture_files APPEND .png)
+add_custom_command(OUTPUT ${leaprun_picture_files}
+  COMMAND leaprun_paint --out ${LEAPRUN_PICTURE_DIR}
+  DEPENDS leaprun_paint
+  COMMENT "Painting the UI pictures into content/generated/ui")
+add_custom_target(leaprun_pictures DEPENDS ${leaprun_picture_files})
+leaprun_generated_content(leaprun_pictures)
 
 # A bare SDL2 + OpenGL window (open, clear, swap): the yardstick for the game's start-up and memory.
 pkg_check_modules(LEAPRUN_BARE_SDL2 REQUIRED IMPORTED_TARGET sdl2)

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and the scene's button under it never sees the click.
 TEST(WindowedHostOverlay, AClickOnTheVideoOverlayAnswersItAndNotTheGameUnderIt) {
     // showVideoForIndex, then "Close early" at 1280x720, over the "reigstExitCb" button of the scene.
-    WindowRun r = runInWindow("overlay", "0.5 tap 810 380\n0.8 tap 600 200\n",
+    WindowRun r = runInWindow("overlay", "0.5 tap 810 400\n0.8 tap 600 220\n",
                               {"--scene", "AD Test", "--screen", "1280x720", "--seconds", "2"});
     if (r.skipped) GTEST_SKIP() << "no display and no xvfb-run";
     ASSERT_EQ(r.status, 0) << r.log;

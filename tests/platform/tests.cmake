@@ -9,6 +9,8 @@ target_compile_definitions(test_scene_fuzz_replay PRIVATE LEAPRUN_FUZZ_DIR="${CM
 leaprun_test(test_audio platform/audio leaprun_audio leaprun_synthlib leaprun_scene)
 add_dependencies(test_audio leaprun_content)  # its tests load the generated sounds
 leaprun_test(test_synth tools/synth leaprun_synthlib leaprun_audio)
+leaprun_test(test_paint tools/paint leaprun_paintlib)
+add_dependencies(test_paint leaprun_content)  # one test checks what the build painted
 leaprun_test(test_bridge platform/bridge leaprun_bridge)
 leaprun_test(test_camera platform/camera leaprun_camera)
 # The JNI bridge test runs a real VM with a small host class compiled here.

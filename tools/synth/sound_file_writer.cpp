@@ -1,6 +1,5 @@
 #include "sound_file_writer.h"
 
-#include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -8,8 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+
+#include "whole_file.h"
 
 namespace leaprun::synth {
 
@@ -21,26 +20,6 @@ void putU16(std::string& out, uint16_t v) {
 }
 void putU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::string writeWhole(const std::string& path, const std::string& bytes) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return path + ": cannot be written: " + std::strerror(errno);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return path + ": write failed";
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return path + ": cannot be moved into place";
-    }
-    return {};
 }
 
 int16_t toPcm16(float s) {
@@ -68,7 +47,7 @@ std::string writeWav(const std::string& path, const std::vector<float>& samples,
     out += "data";
     putU32(out, dataBytes);
     for (float s : samples) putU16(out, static_cast<uint16_t>(toPcm16(s)));
-    return writeWhole(path, out);
+    return tools::writeWholeFile(path, out);
 }
 
 std::string writeOggVorbis(const std::string& path, const std::vector<float>& samples, int sampleRate, float quality) {
@@ -131,7 +110,7 @@ std::string writeOggVorbis(const std::string& path, const std::vector<float>& sa
     vorbis_dsp_clear(&dsp);
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
-    return writeWhole(path, out);
+    return tools::writeWholeFile(path, out);
 }
 
 }  // namespace leaprun::synth

@@ -1,11 +1,13 @@
 #include "platform/ui/picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/scene/scene_loader.h"
 
 // Static, so that this copy of the decoder never clashes with another module's.
 #define STB_IMAGE_STATIC
@@ -32,6 +34,59 @@ namespace {
                            });
     return true;
 }();
+
+// Reads the notes beside a picture; false with the located reason when they are malformed.
+bool readLayout(const std::string& notesPath, int width, int height, PictureLayout& layout, std::string& error) {
+    try {
+        const Json doc = parseContentJson(readContentFile(notesPath), notesPath);
+        auto fail = [&](const std::string& pointer, const std::string& why) {
+            error = notesPath + ": at " + pointer + ": " + why;
+            return false;
+        };
+        if (!doc.is_object()) return fail("/", "expected {\"pixelsPerUnit\": ..., \"border\": {...}, \"outset\": {...}}");
+        for (const auto& [key, value] : doc.items())
+            if (key != "pixelsPerUnit" && key != "border" && key != "outset") return fail("/" + key, "unknown key");
+        if (doc.contains("pixelsPerUnit")) {
+            const Json& ppu = doc["pixelsPerUnit"];
+            if (!ppu.is_number() || !(ppu.get<double>() > 0 && ppu.get<double>() <= 16))
+                return fail("/pixelsPerUnit", "expected a number above 0, at most 16");
+            layout.pixelsPerUnit = ppu.get<float>();
+        }
+        auto edges = [&](const char* key, PictureEdges& out) {
+            if (!doc.contains(key)) return true;
+            const Json& e = doc[key];
+            const std::string at = std::string("/") + key;
+            if (!e.is_object()) return fail(at, "expected {\"left\", \"top\", \"right\", \"bottom\"} in picture pixels");
+            for (const auto& [side, value] : e.items()) {
+                int* slot = side == "left" ? &out.left : side == "top" ? &out.top : side == "right" ? &out.right
+                          : side == "bottom" ? &out.bottom : nullptr;
+                if (!slot) return fail(at + "/" + side, "unknown side");
+                if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > Picture::kMaxSide)
+                    return fail(at + "/" + side, "expected a whole number of pixels from 0 to " + std::to_string(Picture::kMaxSide));
+                *slot = value.get<int>();
+            }
+            return true;
+        };
+        if (!edges("border", layout.border) || !edges("outset", layout.outset)) return false;
+        const PictureEdges& b = layout.border;
+        if (b.left + b.right > width || b.top + b.bottom > height)
+            return fail("/border", "wider or taller than the picture (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+        const PictureEdges& o = layout.outset;
+        if (o.left + o.right >= width || o.top + o.bottom >= height)
+            return fail("/outset", "leaves nothing of the picture inside its rectangle");
+        return true;
+    } catch (const ContentError& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+bool fits(const PictureLayout& l, int width, int height) {
+    const PictureEdges &b = l.border, &o = l.outset;
+    auto ok = [](const PictureEdges& e) { return e.left >= 0 && e.top >= 0 && e.right >= 0 && e.bottom >= 0; };
+    return l.pixelsPerUnit > 0 && std::isfinite(l.pixelsPerUnit) && ok(b) && ok(o) && b.left + b.right <= width &&
+           b.top + b.bottom <= height && o.left + o.right < width && o.top + o.bottom < height;
+}
 
 }  // namespace
 
@@ -63,18 +118,24 @@ std::shared_ptr<Picture> Picture::loadPng(const std::string& path, std::string& 
     }
     std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(data);
-    return fromPixels(std::filesystem::path(path).stem().string(), w, h, std::move(rgba));
+    PictureLayout layout;
+    const std::string notes = std::filesystem::path(path).replace_extension(".json").string();
+    if (std::error_code ec; std::filesystem::is_regular_file(notes, ec) && !readLayout(notes, w, h, layout, error))
+        return nullptr;
+    return fromPixels(std::filesystem::path(path).stem().string(), w, h, std::move(rgba), layout);
 }
 
-std::shared_ptr<Picture> Picture::fromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba) {
+std::shared_ptr<Picture> Picture::fromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba,
+                                             const PictureLayout& layout) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4 || !fits(layout, width, height))
         return nullptr;
     std::shared_ptr<Picture> p(new Picture());
     p->name_ = std::move(name);
     p->width_ = width;
     p->height_ = height;
     p->pixels_ = std::move(rgba);
+    p->layout_ = layout;
     return p;
 }
 

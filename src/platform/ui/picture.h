@@ -1,6 +1,13 @@
 #pragma once
 // A picture: a named 2D image (RGBA8, rows top first) with its texture size in pixels. Its name is the
 // file's stem ("btn_play" for "ui/btn_play.png"), which is what language swaps match pictures by.
+// A notes file beside it (ui/btn_play.json) may say how it is drawn:
+//   {"pixelsPerUnit": 2, "border": {"left": 90, "top": 90, "right": 90, "bottom": 102},
+//    "outset": {"left": 28, "top": 28, "right": 28, "bottom": 28}}
+// pixelsPerUnit: picture pixels per canvas unit, which sizes the border and outset on screen; border:
+// the nine-slice edges in picture pixels (corners keep their size, edges stretch one way, the middle
+// both); outset: how far the picture reaches past its widget's rectangle (a soft shadow), so that the
+// rectangle is the face a layout places and a thumb presses.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,16 +17,29 @@
 
 namespace leaprun {
 
+struct PictureEdges {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
+};
+
+struct PictureLayout {
+    float pixelsPerUnit = 1;
+    PictureEdges border;
+    PictureEdges outset;
+};
+
 class Picture final : public AssetBase {
 public:
     // Larger sides are refused: no picture of the game comes near it, and a corrupt header could
     // otherwise ask for gigabytes.
     static constexpr int kMaxSide = 8192;
 
-    // Null with "<path>: <why>" for a missing, unreadable or malformed PNG file.
+    // Null with "<path>: <why>" for a missing, unreadable or malformed PNG file, or malformed notes.
     static std::shared_ptr<Picture> loadPng(const std::string& path, std::string& error);
-    // A picture made in code (generated content, tests); null for a size that does not match.
-    static std::shared_ptr<Picture> fromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba);
+    // A picture made in code (generated content, tests); null for a size that does not match or a
+    // layout that does not fit it.
+    static std::shared_ptr<Picture> fromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba,
+                                               const PictureLayout& layout = {});
     // Every PNG picture of a content folder, by file name order.
     static std::vector<std::shared_ptr<Picture>> loadFolder(const std::string& folder);
 
@@ -27,12 +47,14 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const PictureLayout& layout() const { return layout_; }
 
 private:
     Picture() = default;
     std::string name_;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
+    PictureLayout layout_;
 };
 
 }  // namespace leaprun

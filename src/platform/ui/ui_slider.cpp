@@ -19,6 +19,7 @@ void UiSlider::setValue(float value) {
         fill->anchorMin.x = 0;
         fill->anchorMax.x = value_;
     }
+    if (UiRect* handle = handleRect.get()) handle->anchorMin.x = handle->anchorMax.x = value_;
 }
 
 }  // namespace leaprun

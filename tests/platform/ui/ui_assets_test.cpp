@@ -40,6 +40,34 @@ TEST_F(UiAssetsTest, PicturesAreNamedImagesWithTheirTextureSize) {
     EXPECT_FALSE(Picture::fromPixels("x", 0, 2, {}));
 }
 
+TEST_F(UiAssetsTest, NotesBesideAPictureSayHowItIsDrawn) {
+    std::string error;
+    auto panel = Assets::load<Picture>("sliced/panel.png", error);
+    ASSERT_TRUE(panel) << error;
+    const PictureLayout& l = panel->layout();
+    EXPECT_EQ(l.pixelsPerUnit, 2.0f);
+    EXPECT_EQ((std::vector<int>{l.border.left, l.border.top, l.border.right, l.border.bottom}), (std::vector<int>{3, 2, 3, 4}));
+    EXPECT_EQ((std::vector<int>{l.outset.left, l.outset.top, l.outset.right, l.outset.bottom}), (std::vector<int>{1, 1, 1, 2}));
+    // Without notes a picture is drawn whole, one pixel to a unit.
+    auto plain = Assets::load<Picture>("sliced/plain.png", error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->layout().pixelsPerUnit, 1.0f);
+    EXPECT_FALSE(plain->layout().border.any() || plain->layout().outset.any());
+
+    // Notes that cannot be right refuse the picture, saying where.
+    const std::pair<const char*, const char*> bad[] = {
+        {"sliced/wide_border.png", "sliced/wide_border.json: at /border: wider or taller than the picture (8x8)"},
+        {"sliced/bad_key.png", "sliced/bad_key.json: at /scale: unknown key"},
+        {"sliced/no_room.png", "sliced/no_room.json: at /outset: leaves nothing of the picture inside its rectangle"}};
+    for (const auto& [file, why] : bad) {
+        EXPECT_FALSE(Assets::load<Picture>(file, error)) << file;
+        EXPECT_EQ(error, root + why);
+    }
+    PictureLayout tooWide;
+    tooWide.border.left = 3;
+    EXPECT_FALSE(Picture::fromPixels("x", 2, 2, std::vector<uint8_t>(16), tooWide));
+}
+
 TEST_F(UiAssetsTest, FontsNameAFaceFileAndRefuseWhatIsNotOne) {
     std::string error;
     auto droid = Assets::load<FontAsset>("fonts/droid.json", error);
