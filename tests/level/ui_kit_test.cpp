@@ -90,9 +90,15 @@ TEST_F(UiKitContent, NothingPressableLiesUnderTheBannerStripAndEveryTargetFitsAT
         // Every shipped scene, with the panels it hides as well.
         for (const std::string& name : loader.sceneNames()) {
             world.loadSceneNow(name);
-            for (UiButton* b : buttons(world.roots()))
-                EXPECT_GE(inUnits(b->hitRect(), screen).y, kBannerUnits)
-                    << name << ": " << b->gameObject()->path() << " at " << screen.width << "x" << screen.height;
+            for (UiButton* b : buttons(world.roots())) {
+                const PixelRect hit = inUnits(b->hitRect(), screen);
+                // A layer that takes a press anywhere (a popup put away by any tap) is pressed above the
+                // strip as well as on it: no player needs the part the banner covers.
+                const PixelRect whole = inUnits({0, 0, float(screen.width), float(screen.height)}, screen);
+                if (hit.x <= whole.x && hit.y <= whole.y && hit.right() >= whole.right() && hit.top() >= whole.top()) continue;
+                EXPECT_GE(hit.y, kBannerUnits) << name << ": " << b->gameObject()->path() << " at " << screen.width << "x"
+                                               << screen.height;
+            }
         }
     }
 }

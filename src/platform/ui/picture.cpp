@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
-#include "platform/scene/scene_loader.h"
 
 // Static, so that this copy of the decoder never clashes with another module's.
 #define STB_IMAGE_STATIC
