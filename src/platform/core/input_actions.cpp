@@ -1,6 +1,7 @@
 #include "platform/core/input_actions.h"
 
 #include "platform/core/field.h"
+#include "platform/core/json.h"
 
 namespace leaprun {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/field.h"
+#include "platform/core/json.h"
 #include "platform/core/input.h"
 
 namespace leaprun {
