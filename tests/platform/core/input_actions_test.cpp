@@ -5,6 +5,7 @@
 #include "platform/core/field.h"
 #include "platform/core/json.h"
 #include "platform/core/input.h"
+#include "platform/core/json.h"
 
 namespace leaprun {
 namespace {
