@@ -17,6 +17,7 @@
 
 #include "../support/files.h"
 #include "../support/program.h"
+#include "platform/prefs/preference_store.h"
 
 namespace {
 
@@ -57,9 +58,11 @@ struct WindowRun {
     int status = -1;
     std::string log;
     Json end;
+    int lives = 0, highest = 0;  // from the preference file the run wrote
 };
 
-WindowRun runInWindow(const std::string& name, const std::string& script, std::vector<std::string> more) {
+WindowRun runInWindow(const std::string& name, const std::string& script, std::vector<std::string> more,
+                      const std::string& content = LEAPRUN_CONTENT_DIR) {
     WindowRun r;
     const bool display = std::getenv("DISPLAY") != nullptr;
     if (!display && !fs::exists("/usr/bin/xvfb-run")) {
@@ -73,7 +76,7 @@ WindowRun runInWindow(const std::string& name, const std::string& script, std::v
     std::vector<std::string> args;
     if (!display) args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x720x24"};
     for (const std::string& a : leaprun::test_support::programCommand(LEAPRUN_EXECUTABLE)) args.push_back(a);
-    for (std::string a : {std::string("--content"), std::string(LEAPRUN_CONTENT_DIR),
+    for (std::string a : {std::string("--content"), content,
                           std::string("--prefs"), (dir / "prefs.db").string(), std::string("--input"),
                           (dir / "run.txt").string(), std::string("--dump"), (dir / "end.json").string()})
         args.push_back(a);
@@ -100,6 +103,11 @@ WindowRun runInWindow(const std::string& name, const std::string& script, std::v
         if (display || r.log.find("Xvfb failed to start") == std::string::npos) break;
     }
     r.end = Json::parse(readFile(dir / "end.json"), nullptr, false);
+    {
+        leaprun::PreferenceStore prefs(dir / "prefs.db");
+        r.lives = prefs.getInt("SavedLive", 5);
+        r.highest = prefs.getInt("LevelHighest", 1);
+    }
     fs::remove_all(dir);
     return r;
 }
@@ -164,6 +172,43 @@ TEST(WindowedHostOverlay, AClickOnTheVideoOverlayAnswersItAndNotTheGameUnderIt) 
     const Json* text = findObject(r.end["objects"], "Panel/LastCallback");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ((*text)["components"][1]["fields"]["text"], "onVideoClose(7)") << r.log;
+}
+
+// The level loop of the flow fixtures played in a window by taps at half the reference size (640x360,
+// so every position of the script is halved): the continue with a heart, the rewarded video answered by
+// a click on the host overlay's "Complete" (its videos wait for an answer), pause and resume, the finish,
+// the next level, a restart there. The host's interstitials close by themselves in 0.2 s, before the
+// taps that follow them.
+TEST(WindowedLevelFlow, ThePlaygroundLoopIsPlayedByClicksOnTheButtons) {
+    std::istringstream lines(readFile(LEAPRUN_TEST_DIR "/app/flow/playground_loop.txt"));
+    std::ostringstream halved;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string time, kind;
+        double x = 0, y = 0;
+        if (!(words >> time >> kind) || time[0] == '#') continue;
+        if (kind == "tap" && words >> x >> y) halved << time << " tap " << x / 2 << " " << y / 2 << "\n";
+        else halved << line << "\n";
+    }
+    const fs::path host = fs::temp_directory_path() / ("leaprun_flow_host_" + std::to_string(getpid()) + ".json");
+    std::ofstream(host) << R"({"videos": ["never"], "interstitialSeconds": 0.2})";
+    WindowRun r = runInWindow("flow", halved.str(),
+                              {"--scene", "Playground", "--set", "GlobalValue.levelPlaying=1", "--host", host.string(),
+                               "--screen", "640x360", "--seconds", "48.5"},
+                              LEAPRUN_TEST_DIR "/app/flow_content");
+    fs::remove(host);
+    if (r.skipped) GTEST_SKIP() << "no display and no xvfb-run";
+    ASSERT_EQ(r.status, 0) << r.log;
+    ASSERT_FALSE(r.end.is_discarded());
+    EXPECT_EQ(r.end["scene"], "Level 2") << r.log;
+    EXPECT_EQ(r.end["statics"]["GlobalValue"]["levelPlaying"], 2);
+    EXPECT_EQ(r.end["statics"]["CharacterHolder"]["dieTimes"], 6) << "three placements, two level starts, one restart";
+    EXPECT_NE(r.log.find("==onVideoComplete=="), std::string::npos);
+    const Json* manager = findObject(r.end["objects"], "GameManager");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ((*manager)["components"][0]["fields"]["gameState"], "Waiting");
+    EXPECT_EQ(r.lives, 5) << "one heart picked up, one spent";
+    EXPECT_EQ(r.highest, 2);
 }
 
 }  // namespace
