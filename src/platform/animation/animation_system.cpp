@@ -1,6 +1,7 @@
 #include "platform/animation/animation_system.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/animation/animator.h"
 
@@ -9,6 +10,7 @@ namespace leaprun {
 LEAPRUN_SYSTEM(AnimationSystem);
 
 void AnimationSystem::add(Animator* animator) {
+    assert(animator && "no animator to add");
     if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end()) animators_.push_back(animator);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/animation/animator.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/animation/animation_system.h"
@@ -286,6 +287,7 @@ void Animator::moveByRootMotion(Vec3 localDelta) {
 }
 
 void Animator::advance(float deltaTime) {
+    assert(std::isfinite(deltaTime) && "an animator advances by a finite time");
     if (!(deltaTime > 0) || !std::isfinite(deltaTime) || !ready()) return;
     const AnimatorState& s = bound_->states()[static_cast<size_t>(state_)];
     const AnimationClip* clip = bound_->clipOf(s);

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <cassert>
 #include <cmath>
 
 #include "platform/audio/audio_file.h"
@@ -191,6 +192,7 @@ void MixerAudioBackend::startMain(Voice& voice) {
 }
 
 void MixerAudioBackend::play(VoiceHandle handle, ClipHandle clip) {
+    assert(handle != 0 && clip != 0 && "voices and clips are the handles the backend gave out; 0 is neither");
     auto it = voices_.find(handle);
     if (it == voices_.end() || !clips_.contains(clip)) return;
     it->second.clip = clip;
@@ -257,6 +259,7 @@ bool MixerAudioBackend::isPlaying(VoiceHandle handle) const {
 }
 
 void MixerAudioBackend::playOneShot(VoiceHandle handle, ClipHandle clip, float factor) {
+    assert(handle != 0 && clip != 0 && "voices and clips are the handles the backend gave out; 0 is neither");
     auto it = voices_.find(handle);
     auto c = clips_.find(clip);
     if (it == voices_.end() || c == clips_.end()) return;

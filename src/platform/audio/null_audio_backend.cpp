@@ -1,6 +1,7 @@
 #include "platform/audio/null_audio_backend.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/audio/audio_file.h"
@@ -60,6 +61,7 @@ VoiceHandle NullAudioBackend::createVoice() {
 void NullAudioBackend::destroyVoice(VoiceHandle voice) { voices_.erase(voice); }
 
 void NullAudioBackend::play(VoiceHandle voice, ClipHandle clip) {
+    assert(voice != 0 && clip != 0 && "voices and clips are the handles the backend gave out; 0 is neither");
     auto it = voices_.find(voice);
     if (it == voices_.end() || !clips_.contains(clip)) return;
     Voice& v = it->second;
@@ -109,6 +111,7 @@ bool NullAudioBackend::isPlaying(VoiceHandle voice) const {
 }
 
 void NullAudioBackend::playOneShot(VoiceHandle voice, ClipHandle clip, float factor) {
+    assert(voice != 0 && clip != 0 && "voices and clips are the handles the backend gave out; 0 is neither");
     auto it = voices_.find(voice);
     if (it == voices_.end() || !clips_.contains(clip)) return;
     Voice& v = it->second;

@@ -1,5 +1,6 @@
 #include "platform/bridge/host_message_queue.h"
 
+#include <cassert>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -47,6 +48,10 @@ void HostMessageQueue::refuse(std::string line) {
 }
 
 std::vector<HostMessage> HostMessageQueue::takeAll() {
+#ifndef NDEBUG
+    if (taker_ == std::thread::id{}) taker_ = std::this_thread::get_id();
+    assert(taker_ == std::this_thread::get_id() && "host messages are taken on the frame's thread only");
+#endif
     std::vector<HostMessage> out;
     size_t refused = 0;
     std::string first;

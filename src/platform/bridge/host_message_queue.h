@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace leaprun {
@@ -49,6 +50,7 @@ private:
     std::vector<HostMessage> messages_;
     size_t refused_ = 0;
     std::string firstRefusal_;
+    std::thread::id taker_;  // the thread of the first take (checked in debug builds)
 };
 
 }  // namespace leaprun

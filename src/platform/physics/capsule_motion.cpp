@@ -1,6 +1,7 @@
 #include "platform/physics/capsule_motion.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -265,6 +266,7 @@ MoveFlags CapsuleMotion::move(Vec3 motion, float deltaTime, const HitSink& onHit
                        ") over ", deltaTime, " s"));
         return {};
     }
+    assert(!moving_ && "a capsule mover cannot be moved from inside its own hit callback");
     if (moving_) {
         Log::error("capsule mover refused a move from inside its own hit callback");
         return {};

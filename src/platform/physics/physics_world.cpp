@@ -14,6 +14,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -935,6 +936,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 ColliderId PhysicsWorld::add(const ColliderDesc& desc, std::string& error) {
+    assert(desc.layer >= 0 && desc.layer <= 31 && "collider layers are 0 to 31");
     if (!Impl::validShape(desc.shape, desc.scale, error)) return {};
     if (!desc.position.isFinite() || !desc.rotation.isFinite()) {
         error = "collider transform is not finite";
@@ -1034,6 +1036,7 @@ bool PhysicsWorld::setShape(ColliderId id, const ShapeDesc& shape, std::string& 
 }
 
 void PhysicsWorld::setLayer(ColliderId id, int layer) {
+    assert(layer >= 0 && layer <= 31 && "collider layers are 0 to 31");
     if (Impl::Entry* e = impl_->get(id)) e->desc.layer = std::clamp(layer, 0, 31);
 }
 

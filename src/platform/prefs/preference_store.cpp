@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -337,6 +338,7 @@ void PreferenceStore::readFailed(std::string_view key) const {
 namespace {
 
 bool keyUsable(std::string_view key) {
+    assert(!key.empty() && "a preference key names something");
     if (key.size() <= kMaxKeyLength) return true;
     Log::error(str("Preference store: key of ", key.size(), " bytes is too long (at most ", kMaxKeyLength, ")"));
     return false;

@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <set>
 #include <utility>
@@ -90,6 +91,7 @@ Vec3 toVec3(Color c) { return {c.r, c.g, c.b}; }
 
 struct Renderer::Impl {
     ShaderDialect dialect{};
+    const RenderFrame* prepared = nullptr;  // the batches point into this frame's lists
     std::unique_ptr<ShaderProgram> world, shadow, sky, effect, ui;
     std::vector<GpuMesh> meshes;
     MeshId primitives[6] = {};
@@ -671,6 +673,7 @@ void Renderer::finish() const { glFinish(); }
 
 void Renderer::prepare(const RenderFrame& frame) {
     stats_ = {};
+    impl_->prepared = &frame;
     impl_->prepare(frame);
 }
 
@@ -704,6 +707,7 @@ void Renderer::Impl::submit(const RenderFrame& frame, int width, int height) {
 }
 
 void Renderer::submit(const RenderFrame& frame, int width, int height) {
+    assert(impl_->prepared == &frame && "submit draws the frame prepare was last given");
     stats_.drawCalls = 0;
     if (width <= 0 || height <= 0) return;
     impl_->submit(frame, width, height);

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <fstream>
 #include <unordered_map>
 
@@ -327,6 +328,7 @@ std::string SceneLoader::scenePath(const std::string& sceneName) const {
 }
 
 void SceneLoader::loadProject(World& world) {
+    assert(!contentDir_.empty() && "a project is loaded from a content folder");
     Assets::setContentRoot(contentDir_);
     const std::string layersFile = contentDir_ + "/layers.json";
     std::ifstream probe(layersFile);
@@ -365,6 +367,7 @@ void SceneLoader::loadProject(World& world) {
 }
 
 std::vector<GameObject*> SceneLoader::build(World& world, const std::string& sceneName) {
+    assert(!contentDir_.empty() && "scenes are built from a content folder");
     const std::string file = scenePath(sceneName);
     return buildFromText(world, readContentFile(file), "scenes/" + sceneName + ".json");
 }

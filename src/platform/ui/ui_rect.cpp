@@ -1,5 +1,6 @@
 #include "platform/ui/ui_rect.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "platform/ui/canvas.h"
@@ -24,6 +25,7 @@ float UiRect::scale() const {
 }
 
 PixelRect UiRect::layout(const PixelRect& parent, float s) const {
+    assert(std::isfinite(s) && s > 0 && "a layout scale is a canvas's pixels per unit");
     const Vec2 aMin = finite(anchorMin), aMax = finite(anchorMax), p = finite(pivot);
     const Vec2 pos = finite(anchoredPosition) * s, size = finite(sizeDelta) * s;
     const float minX = parent.x + aMin.x * parent.width, maxX = parent.x + aMax.x * parent.width;

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_mover.h"
+#include "support/debug_assert.h"
 
 namespace leaprun {
 namespace {
@@ -292,6 +293,21 @@ TEST_F(AnimatorTest, EventsReachEveryBehaviourOfTheObjectAndMissingOnesAreLogged
     frames(4);
     EXPECT_EQ(log.count("Animator on Hero: no behaviour takes the event \"Wave\" of clip \"c\""), 1u);
     EXPECT_TRUE(log.contains("Animator on Hero: clip \"d\" animates \"Leg\", which is not under it"));
+}
+
+TEST(AnimatorDeathTest, WrongCallsStopADebugBuild) {
+    LEAPRUN_EXPECT_ASSERT(
+        {
+            World w;
+            w.systemOf<AnimationSystem>().add(nullptr);
+        },
+        "no animator to add");
+    LEAPRUN_EXPECT_ASSERT(
+        {
+            World w;
+            w.createObject("Hero")->addComponent<Animator>()->advance(NAN);
+        },
+        "advances by a finite time");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "audio_fixtures.h"
+#include "support/debug_assert.h"
 
 namespace leaprun {
 namespace {
@@ -170,6 +171,13 @@ TEST(NullAudioBackendFileTest, LoadsTheLengthFromTheFileAndRefusesBadOnes) {
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(refused.error, bad + ": not a WAV or Ogg Vorbis file");
     EXPECT_EQ(audio.clipCount(), 1u);
+}
+
+// Handle 0 is what a failed load or a voice never made leaves behind; passing it on is the caller's bug.
+TEST_F(NullAudioBackendTest, HandleZeroStopsADebugBuild) {
+    LEAPRUN_EXPECT_ASSERT(audio.play(0, shortClip), "0 is neither");
+    LEAPRUN_EXPECT_ASSERT(audio.play(voice, 0), "0 is neither");
+    LEAPRUN_EXPECT_ASSERT(audio.playOneShot(voice, 0, 1.0f), "0 is neither");
 }
 
 }  // namespace

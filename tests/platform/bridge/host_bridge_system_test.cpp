@@ -6,6 +6,7 @@
 #include "platform/bridge/recording_host_bridge.h"
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
+#include "support/debug_assert.h"
 
 namespace leaprun {
 namespace {
@@ -139,6 +140,17 @@ TEST(HostBridgeSystem, WorldWithoutHostHasNoBridge) {
     world.systemOf<HostBridgeSystem>();
     world.frame(0);  // no bridge set: nothing to deliver
     EXPECT_EQ(HostBridgeSystem::of(world), nullptr);
+}
+
+// The host may post from any thread; only the frame's thread takes.
+TEST(HostBridgeSystemDeathTest, TakingMessagesOnAnotherThreadStopsADebugBuild) {
+    LEAPRUN_EXPECT_ASSERT(
+        {
+            HostMessageQueue queue;
+            queue.takeAll();
+            std::thread([&] { queue.takeAll(); }).join();
+        },
+        "taken on the frame's thread only");
 }
 
 }  // namespace

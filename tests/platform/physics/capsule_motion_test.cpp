@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "support/debug_assert.h"
 
 using namespace leaprun;
 
@@ -298,6 +299,34 @@ TEST(CapsuleMotion, RefusesNonFiniteInputAndDegenerateSettings) {
     bad.height = -1;
     EXPECT_FALSE(mover.setSettings(bad, error));
     EXPECT_EQ(mover.settings().radius, level.settings.radius);
+}
+
+// Calls that only wrong code makes stop a debug build at the call.
+TEST(CapsuleMotionDeathTest, WrongCallsStopADebugBuild) {
+    LEAPRUN_EXPECT_ASSERT(
+        {
+            Level level;
+            level.box({1, 1, 0}, {1, 2, 1});
+            CapsuleMotion mover(level.world, level.settings, {0, 0.05f, 0}, nullptr);
+            mover.move({2, 0, 0}, kDt, [&](const MoverContact&) { mover.move({0, 1, 0}, kDt); });
+        },
+        "cannot be moved from inside its own hit callback");
+    LEAPRUN_EXPECT_ASSERT(
+        {
+            Level level;
+            ColliderDesc d;
+            d.shape = ShapeDesc::box({1, 1, 1});
+            d.layer = 32;
+            std::string error;
+            level.world.add(d, error);
+        },
+        "collider layers are 0 to 31");
+    LEAPRUN_EXPECT_ASSERT(
+        {
+            Level level;
+            level.world.setLayer(level.floor, -1);
+        },
+        "collider layers are 0 to 31");
 }
 
 TEST(CapsuleMotion, PushesOutOfAColliderThatMovedIntoIt) {

@@ -19,6 +19,7 @@
 
 #include "platform/core/log.h"
 #include "platform/prefs/store_writer.h"
+#include "support/debug_assert.h"
 #include "support/small_filesystem.h"
 
 namespace leaprun {
@@ -456,6 +457,12 @@ TEST_F(PreferenceStoreTest, CurrentStoreIsTheOneSetUntilItIsDestroyed) {
     EXPECT_EQ(&PreferenceStore::current(), &fallback);
     EXPECT_FALSE(PreferenceStore::current().hasKey("SavedCoins"));
     EXPECT_EQ(PreferenceStore::current().getInt("fallback", 0), 1);
+}
+
+TEST(PreferenceStoreDeathTest, AnEmptyKeyStopsADebugBuild) {
+    PreferenceStore store{PreferenceStore::InMemory{}};
+    LEAPRUN_EXPECT_ASSERT(store.setInt("", 1), "a preference key names something");
+    LEAPRUN_EXPECT_ASSERT(store.getInt(""), "a preference key names something");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "../window/driver_leak_suppressions.h"
 #include "platform/core/log.h"
 #include "render_fixture.h"
+#include "support/debug_assert.h"
 
 namespace leaprun {
 namespace {
@@ -231,6 +232,18 @@ TEST_F(SceneRender, TheSameShadersRunOnGles3) {
         EXPECT_LT(image.pixel(int(64 - p.x), 63 - int(p.y)).r, 0.1f);  // mirrored place stays dark
     }
     es.reset();
+}
+
+// Prepared batches point into the frame's lists, so another frame cannot be submitted with them.
+TEST_F(SceneRender, SubmittingAFrameThatWasNotPreparedStopsADebugBuild) {
+    LEAPRUN_EXPECT_ASSERT(
+        {
+            RenderFrame prepared = plainFrame();
+            RenderFrame other = plainFrame();
+            renderer->prepare(prepared);
+            renderer->submit(other, 64, 64);
+        },
+        "submit draws the frame prepare was last given");
 }
 
 }  // namespace

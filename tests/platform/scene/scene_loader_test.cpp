@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_fields.h"
 #include "platform/scene/state_dump.h"
+#include "support/debug_assert.h"
 #include "probe.h"
 
 using namespace leaprun;
@@ -236,6 +237,21 @@ TEST_F(Fixture, FailedSceneLoadKeepsTheOldScene) {
     EXPECT_EQ(world.activeSceneName(), "First");
     EXPECT_NE(world.findPath("Holder"), nullptr);
     EXPECT_TRUE(log.containsSubstring("cannot be read"));
+}
+
+TEST(SceneLoaderDeathTest, ALoaderWithoutAContentFolderStopsADebugBuild) {
+    LEAPRUN_EXPECT_ASSERT(
+        {
+            World world;
+            SceneLoader("").loadProject(world);
+        },
+        "from a content folder");
+    LEAPRUN_EXPECT_ASSERT(
+        {
+            World world;
+            SceneLoader("").build(world, "Level");
+        },
+        "from a content folder");
 }
 
 }  // namespace

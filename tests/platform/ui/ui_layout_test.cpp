@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/ui/canvas.h"
+#include "support/debug_assert.h"
 
 namespace leaprun {
 namespace {
@@ -93,6 +94,18 @@ TEST(UiRectTest, NestedRectanglesFollowTheirParentsAndTheScreen) {
     UiRect* loose = world.createObject("Loose")->addComponent<UiRect>();
     loose->sizeDelta = {10, 10};
     expectRect(loose->screenRect(), {1275, 715, 10, 10});
+}
+
+TEST(UiRectDeathTest, ALayoutWithoutAScaleStopsADebugBuild) {
+    for (float scale : {0.0f, -1.0f, NAN}) {
+        SCOPED_TRACE(scale);
+        LEAPRUN_EXPECT_ASSERT(
+            {
+                World world;
+                world.createObject("Panel")->addComponent<UiRect>()->layout({0, 0, 100, 100}, scale);
+            },
+            "pixels per unit");
+    }
 }
 
 }  // namespace
