@@ -46,6 +46,7 @@ void UiButton::callAll(const std::vector<UiBinding>& bindings) {
 void UiButton::pointerDown(int pointerId) {
     if (!interactable || !isActiveAndEnabled()) return;
     pressedBy_ = pointerId;
+    ++pressCount_;
     callAll(onPress);
 }
 

@@ -42,6 +42,8 @@ public:
     }
 
     bool isPressed() const { return pressedBy_ >= 0; }
+    // Presses taken so far, so that a press and release between two looks is not missed.
+    uint64_t pressCount() const { return pressCount_; }
     UiImage* targetImage() const;
     // The picture its image shows in the button's current state, given the image's own.
     Asset<Picture> statePicture(const Asset<Picture>& normal) const;
@@ -59,6 +61,7 @@ public:
 private:
     void callAll(const std::vector<UiBinding>& bindings);
     int pressedBy_ = -1;
+    uint64_t pressCount_ = 0;
 };
 
 }  // namespace leaprun

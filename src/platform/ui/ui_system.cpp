@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_motion.h"
 #include "platform/ui/ui_raw_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
@@ -37,15 +38,38 @@ void findCanvases(GameObject* o, std::vector<GameObject*>& out) {
     for (GameObject* c : o->children()) findCanvases(c, out);
 }
 
-// Lays the tree out top-down, so each rectangle is worked out once.
+// The drawn rectangle of an object after its own motion and scale, about its pivot; `scale` and
+// `alpha` carry them on to its children.
+PixelRect posed(const GameObject* o, const PixelRect& r, float& scale, float& alpha) {
+    const UiMotion* motion = exact<UiMotion>(o);
+    const bool moving = motion && motion->isActiveAndEnabled();
+    const Vec3 own = o->localScale();
+    const float sx = std::isfinite(own.x) ? std::fabs(own.x) : 1, sy = std::isfinite(own.y) ? std::fabs(own.y) : 1;
+    if (!moving && sx == 1 && sy == 1) return r;
+    const UiMotion::Pose pose = moving ? motion->pose() : UiMotion::Pose{};
+    const UiRect* rect = exact<UiRect>(o);
+    const Vec2 pivot = rect ? rect->pivot : Vec2{0.5f, 0.5f};
+    const float px = r.x + r.width * pivot.x, py = r.y + r.height * pivot.y;
+    const float kx = pose.scale * sx, ky = pose.scale * sy;
+    PixelRect out{px - (px - r.x) * kx + pose.offset.x * scale, py - (py - r.y) * ky + pose.offset.y * scale,
+                  r.width * kx, r.height * ky};
+    scale *= pose.scale * (sx + sy) / 2;
+    alpha *= clamp01(pose.alpha);
+    return out;
+}
+
+// Lays the tree out top-down, so each rectangle is worked out once, both as laid out and as drawn.
 // (A nested canvas covers the screen, as UiRect::screenRect has it.)
-void collect(GameObject* o, const PixelRect& parentRect, const PixelRect& screen, float scale,
-             std::vector<UiDrawEntry>& out) {
+void collect(GameObject* o, const UiDrawEntry& parent, const PixelRect& screen, std::vector<UiDrawEntry>& out) {
     if (!o->activeSelf()) return;
     const UiRect* rect = exact<UiRect>(o);
-    const PixelRect r = exact<Canvas>(o) ? screen : rect ? rect->layout(parentRect, scale) : parentRect;
-    out.push_back({o, r, scale});
-    for (GameObject* c : o->children()) collect(c, r, screen, scale, out);
+    const bool canvas = exact<Canvas>(o) != nullptr;
+    UiDrawEntry e{o, parent.rect, parent.scale, parent.drawRect, parent.drawScale, parent.alpha};
+    if (canvas) e.rect = e.drawRect = screen;
+    else if (rect) e.rect = rect->layout(parent.rect, parent.scale), e.drawRect = rect->layout(parent.drawRect, parent.drawScale);
+    e.drawRect = posed(o, e.drawRect, e.drawScale, e.alpha);
+    out.push_back(e);
+    for (GameObject* c : o->children()) collect(c, e, screen, out);
 }
 
 // The widgets of one object, found in one pass by exact type.
@@ -98,7 +122,10 @@ std::vector<UiDrawEntry> UiSystem::drawOrder(World& world) {
     const Vec2 size = world.screenSize();
     const PixelRect screen{0, 0, size.x, size.y};
     std::vector<UiDrawEntry> out;
-    for (GameObject* r : roots) collect(r, screen, screen, exact<Canvas>(r)->scaleFactor(size), out);
+    for (GameObject* r : roots) {
+        const float scale = exact<Canvas>(r)->scaleFactor(size);
+        collect(r, {nullptr, screen, scale, screen, scale, 1}, screen, out);
+    }
     return out;
 }
 

@@ -15,11 +15,15 @@ namespace leaprun {
 class UiButton;
 
 // An object of a user interface with its rectangle in pixels and its canvas's pixels per unit (an
-// object without a UiRect takes its parent's rectangle).
+// object without a UiRect takes its parent's rectangle), laid out (where presses land) and as drawn:
+// moved by the motions and scales of it and its parents, about each one's pivot, and faded by them.
 struct UiDrawEntry {
     GameObject* object = nullptr;
     PixelRect rect;
     float scale = 1;
+    PixelRect drawRect;
+    float drawScale = 1;  // pixels per unit as drawn (text sizes, borders)
+    float alpha = 1;
 };
 
 class UiSystem final : public EngineSystem {
