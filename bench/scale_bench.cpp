@@ -1,5 +1,5 @@
 // Costs that must follow what moves and what is on screen, not the size of the level. The argument is
-// the level's object count: 99 is the Playground itself; larger levels are the Playground with copies
+// the level's object count, 0 for the Playground itself; larger levels are the Playground with copies
 // of its boxes and pickups laid out beyond its end, so the part that is played and seen is the same.
 //   LoadLevel       the scene built and adopted, then its first three frames (where the first physics
 //                   steps run and the game manager places the character); the world's teardown is
@@ -195,8 +195,10 @@ struct Level {
     }
 };
 
+// Kept between benchmarks of the same level; emptied before the program's statics go.
+std::map<std::pair<size_t, bool>, std::unique_ptr<Level>> levels;
+
 Level& level(size_t objects, bool drawn) {
-    static std::map<std::pair<size_t, bool>, std::unique_ptr<Level>> levels;
     auto& l = levels[{objects, drawn}];
     if (!l) {
         levels.clear();  // one world at a time: the game's statics belong to the current one
@@ -225,7 +227,7 @@ void BM_LoadLevel(benchmark::State& state) {
     state.counters["load_ms"] = load / double(state.iterations()) * 1e3;
     state.counters["first_frames_ms"] = first / double(state.iterations()) * 1e3;
 }
-BENCHMARK(BM_LoadLevel)->Arg(99)->Arg(9699)->Arg(32099)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevel)->Arg(0)->Arg(9699)->Arg(32099)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessFrame(benchmark::State& state) {
     Level& l = level(size_t(state.range(0)), false);
@@ -236,7 +238,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
     state.counters["objects"] = double(l.objects);
     if (l.died()) state.SkipWithError("the character died");
 }
-BENCHMARK(BM_HeadlessFrame)->Arg(99)->Arg(9699)->Arg(32099)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(9699)->Arg(32099)->Unit(benchmark::kMicrosecond);
 
 void BM_WindowFrame(benchmark::State& state) {
     Gl& g = gl();
@@ -247,7 +249,7 @@ void BM_WindowFrame(benchmark::State& state) {
     drawer.build(*l.world, kWidth, kHeight, frame);
     g.renderer->render(frame, kWidth, kHeight);  // textures and glyphs uploaded once, as in play
     g.renderer->finish();
-    double thread = 0, process = 0;
+    double thread = 0, process = 0, items = 0, discs = 0;
     for (auto _ : state) {
         const double t0 = seconds(CLOCK_THREAD_CPUTIME_ID), p0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
         l.world->frame(kFrame);
@@ -255,6 +257,8 @@ void BM_WindowFrame(benchmark::State& state) {
         drawer.build(*l.world, kWidth, kHeight, frame);
         g.renderer->render(frame, kWidth, kHeight);
         g.renderer->finish();
+        items += double(frame.items.size());
+        discs += double(frame.shadowDiscs.size());
         thread += seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
         process += seconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
     }
@@ -262,11 +266,11 @@ void BM_WindowFrame(benchmark::State& state) {
     state.counters["thread_ms"] = thread / n * 1e3;
     state.counters["process_ms"] = process / n * 1e3;
     state.counters["objects"] = double(l.objects);
-    state.counters["items"] = double(frame.items.size());
-    state.counters["discs"] = double(frame.shadowDiscs.size());
+    state.counters["items"] = items / n;  // drawn, on average
+    state.counters["discs"] = discs / n;
     if (l.died()) state.SkipWithError("the character died");
 }
-BENCHMARK(BM_WindowFrame)->Arg(99)->Arg(9699)->Arg(32099)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(9699)->Arg(32099)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_BuildDrawables(benchmark::State& state) {
     Gl& g = gl();
@@ -301,4 +305,11 @@ BENCHMARK(BM_BuildDrawables)->Arg(2000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace leaprun
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    leaprun::levels.clear();
+    return 0;
+}

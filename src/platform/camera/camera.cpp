@@ -1,23 +1,42 @@
 #include "platform/camera/camera.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 
 namespace leaprun {
 
 LEAPRUN_COMPONENT(Camera);
 
+namespace {
+
+// The world's enabled cameras, so that finding the main one looks at cameras, not at the whole scene.
+class EnabledCameras final : public EngineSystem {
+public:
+    std::vector<Camera*> cameras;
+};
+
+}  // namespace
+
+LEAPRUN_SYSTEM(EnabledCameras);
+
+void Camera::onEnable() {
+    auto& list = world().systemOf<EnabledCameras>().cameras;
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Camera::onDisable() {
+    if (auto* enabled = world().system<EnabledCameras>()) std::erase(enabled->cameras, this);
+}
+
 Camera* Camera::main(const World& world) {
+    const auto* enabled = world.system<EnabledCameras>();
+    if (!enabled) return nullptr;
     Camera* found = nullptr;
-    world.forEachObject(false, [&](GameObject* o) {
-        if (!o->compareTag(kMainCameraTag)) return true;
-        for (Camera* c : o->getComponents<Camera>()) {
-            if (c->isActiveAndEnabled()) {
-                found = c;
-                return false;
-            }
-        }
-        return true;
-    });
+    for (Camera* c : enabled->cameras) {
+        if (!c->isActiveAndEnabled() || !c->gameObject()->compareTag(kMainCameraTag)) continue;
+        if (!found || c->gameObject()->comesBefore(found->gameObject())) found = c;
+    }
     return found;
 }
 

@@ -48,6 +48,9 @@ public:
     Mat4 viewMatrix() const { return projection().viewMatrix(); }
     Mat4 projectionMatrix() const { return projection().projectionMatrix(); }
 
+    void onEnable() override;
+    void onDisable() override;
+
 private:
     void warnOnce(const std::string& problem) const;
 

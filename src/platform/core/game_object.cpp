@@ -211,6 +211,16 @@ bool GameObject::isChildOf(const GameObject* ancestor) const {
     return false;
 }
 
+bool GameObject::comesBefore(const GameObject* other) const {
+    std::vector<const GameObject*> mine, theirs;
+    for (const GameObject* o = this; o; o = o->parent_) mine.push_back(o);
+    for (const GameObject* o = other; o; o = o->parent_) theirs.push_back(o);
+    auto a = mine.rbegin(), b = theirs.rbegin();
+    for (; a != mine.rend() && b != theirs.rend(); ++a, ++b)
+        if (*a != *b) return (*a)->siblingIndex() < (*b)->siblingIndex();
+    return a == mine.rend() && b != theirs.rend();  // an ancestor comes before its descendants
+}
+
 std::string GameObject::path() const {
     if (!parent_) return name_;
     return parent_->path() + "/" + name_;

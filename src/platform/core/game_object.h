@@ -85,6 +85,8 @@ public:
     GameObject* find(std::string_view path) const;
     GameObject* root();
     bool isChildOf(const GameObject* ancestor) const;
+    // Whether this object comes before `other` in scene order (depth first, as searches visit them).
+    bool comesBefore(const GameObject* other) const;
     // "Root/Child/Leaf" within its scene.
     std::string path() const;
 

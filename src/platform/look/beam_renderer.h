@@ -30,6 +30,9 @@ public:
     // Sets point `index`, growing the list when it is the next one; other indices are ignored.
     void setPoint(size_t index, Vec3 position);
     bool isShown() const { return visible && isActiveAndEnabled() && points.size() >= 2; }
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace leaprun

@@ -1,6 +1,6 @@
 #pragma once
 // Advances particle emitters and trails at step 9 of the frame, on scaled time (paused effects
-// freeze with the game).
+// freeze with the game); whoever draws the world finds them here.
 #include <vector>
 
 #include "platform/core/world.h"
@@ -18,6 +18,10 @@ public:
     void remove(TrailRenderer* t);
 
     void onAnimate(World& world, float deltaTime) override;
+
+    // Those enabled, in the order they were; a destroyed one reads empty until the next step.
+    const std::vector<Ref<ParticleEmitter>>& emitters() const { return emitters_; }
+    const std::vector<Ref<TrailRenderer>>& trails() const { return trails_; }
 
 private:
     std::vector<Ref<ParticleEmitter>> emitters_;

@@ -3,6 +3,8 @@
 // cheap shadow of mobile platformers, which tells the player where a jump will land. It lies on
 // whatever is straight below (within `reach`), turned to that surface, and fades and shrinks as the
 // object rises. Where the light does cast a shadow map, the disc is not drawn.
+#include <cstdint>
+
 #include "platform/core/field_traits.h"
 #include "platform/core/layers.h"
 #include "platform/core/world.h"
@@ -27,6 +29,15 @@ public:
         v("lift", lift);
         v("layers", layers);
     }
+
+    void onEnable() override;
+    void onDisable() override;
+    void onObjectChanged() override;
+    void onFieldsChanged() override { onObjectChanged(); }
+
+private:
+    friend class Drawables;
+    uint32_t drawSlot_ = UINT32_MAX;  // enrolled with the world's drawables
 };
 
 }  // namespace leaprun

@@ -1,7 +1,19 @@
 #include "platform/look/mesh_renderer.h"
 
+#include "platform/look/drawables.h"
+
 namespace leaprun {
 
 LEAPRUN_COMPONENT(MeshRenderer);
+
+void MeshRenderer::onEnable() { world().systemOf<Drawables>().add(this); }
+
+void MeshRenderer::onDisable() {
+    if (Drawables* d = world().system<Drawables>()) d->remove(this);
+}
+
+void MeshRenderer::onObjectChanged() {
+    if (Drawables* d = world().system<Drawables>()) d->moved(this);
+}
 
 }  // namespace leaprun

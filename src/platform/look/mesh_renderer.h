@@ -1,6 +1,8 @@
 #pragma once
 // The look of a level object: one of the built-in shapes in a surface colour, optionally textured.
 // Game code changes the colour (a jump zone lights up while the player is inside).
+#include <cstdint>
+
 #include "platform/core/field_traits.h"
 #include "platform/core/ref_field.h"
 #include "platform/core/world.h"
@@ -32,6 +34,14 @@ public:
     }
 
     void setColor(Color c) { color = c; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void onObjectChanged() override;
+
+private:
+    friend class Drawables;
+    uint32_t drawSlot_ = UINT32_MAX;  // enrolled with the world's drawables
 };
 
 }  // namespace leaprun

@@ -25,6 +25,9 @@ public:
         v("shadows", shadows);
         v("shadowRadius", shadowRadius);
     }
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace leaprun

@@ -42,6 +42,9 @@ public:
         v("horizon", horizon);
         v("layers", layers);
     }
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace leaprun

@@ -156,7 +156,6 @@ struct Renderer::Impl {
 
     bool init(std::string& error);
     MeshId upload(const MeshData& data);
-    Mat4 lightViewProjection(const DirectionalLight& light) const;
     void prepare(const RenderFrame& frame);
     void prepareWorld(const RenderFrame& frame);
     void prepareUi(const UiDrawList& list);
@@ -306,7 +305,7 @@ MeshId Renderer::Impl::upload(const MeshData& data) {
     return MeshId(meshes.size());
 }
 
-Mat4 Renderer::Impl::lightViewProjection(const DirectionalLight& light) const {
+Mat4 Renderer::shadowViewProjection(const DirectionalLight& light) {
     Vec3 d = light.direction.isFinite() ? light.direction.normalized() : Vec3{};
     if (d.sqrLength() == 0) d = Vec3::down();
     float r = std::isfinite(light.shadowRadius) && light.shadowRadius > 0 ? std::min(light.shadowRadius, 1e4f) : 20.0f;
@@ -335,7 +334,7 @@ void Renderer::Impl::prepareWorld(const RenderFrame& frame) {
     opaque.clear();
     transparent.clear();
     casters.clear();
-    lightVP = lightViewProjection(frame.light);
+    lightVP = Renderer::shadowViewProjection(frame.light);
     const Frustum view(frame.camera.viewProjection()), light(lightVP);
     for (const DrawItem& item : frame.items) {
         if (item.mesh == 0 || item.mesh > meshes.size()) continue;

@@ -57,6 +57,9 @@ public:
     const RenderStats& stats() const { return stats_; }
     // Blocks until the GPU has carried out everything submitted so far.
     void finish() const;
+    // The box of the world the light's shadow map covers, as a view-projection: what lies in it may
+    // cast a shadow into the view.
+    static Mat4 shadowViewProjection(const DirectionalLight& light);
 
 private:
     struct Impl;

@@ -2,9 +2,17 @@
 
 #include <cmath>
 
+#include "platform/ui/ui_system.h"
+
 namespace leaprun {
 
 LEAPRUN_COMPONENT(Canvas);
+
+void Canvas::onEnable() { world().systemOf<UiSystem>().add(this); }
+
+void Canvas::onDisable() {
+    if (UiSystem* ui = world().system<UiSystem>()) ui->remove(this);
+}
 
 float Canvas::scaleFactor(Vec2 screen) const {
     if (!scaleWithScreenSize) return 1;

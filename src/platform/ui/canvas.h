@@ -1,7 +1,7 @@
 #pragma once
-// The root of a user interface drawn over the screen. Its rectangle is the whole screen; the widgets
-// under it are laid out in canvas units, which the scaler turns into pixels so that a layout made for
-// the reference resolution fits any screen.
+// The root of a user interface drawn over the screen while it is enabled. Its rectangle is the whole
+// screen; the widgets under it are laid out in canvas units, which the scaler turns into pixels so that
+// a layout made for the reference resolution fits any screen.
 #include "platform/core/field_traits.h"
 #include "platform/core/world.h"
 #include "platform/ui/pixel_rect.h"
@@ -28,6 +28,9 @@ public:
     // Pixels per canvas unit on a screen of that size; 1 for degenerate settings.
     float scaleFactor(Vec2 screenSize) const;
     PixelRect screenRect() const;
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace leaprun

@@ -27,15 +27,11 @@ const T* exact(const GameObject* o) {
     return nullptr;
 }
 
-// Canvas roots in scene order: active canvases with no canvas above them (a nested canvas draws with
-// the one it is in).
-void findCanvases(GameObject* o, std::vector<GameObject*>& out) {
-    if (!o->activeSelf() || o->isPrototype() || o->isDestroying()) return;
-    if (exact<Canvas>(o)) {
-        out.push_back(o);
-        return;
-    }
-    for (GameObject* c : o->children()) findCanvases(c, out);
+// A nested canvas draws with the one it is in.
+bool insideCanvas(const GameObject* o) {
+    for (const GameObject* p = o->parent(); p; p = p->parent())
+        if (exact<Canvas>(p)) return true;
+    return false;
 }
 
 // The drawn rectangle of an object after its own motion and scale, about its pivot; `scale` and
@@ -113,9 +109,20 @@ bool pressArea(const UiDrawEntry& e, PixelRect& area) {
 
 }  // namespace
 
+void UiSystem::add(Canvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void UiSystem::remove(Canvas* canvas) { std::erase(canvases_, canvas); }
+
 std::vector<UiDrawEntry> UiSystem::drawOrder(World& world) {
+    // The enrolled canvases with none above them, in scene order.
     std::vector<GameObject*> roots;
-    for (GameObject* o : world.roots()) findCanvases(o, roots);
+    if (const UiSystem* ui = world.system<UiSystem>())
+        for (Canvas* c : ui->canvases_)
+            if (c->isActiveAndEnabled() && !insideCanvas(c->gameObject())) roots.push_back(c->gameObject());
+    std::sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) { return a->comesBefore(b); });
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
         return exact<Canvas>(a)->sortingOrder < exact<Canvas>(b)->sortingOrder;
     });

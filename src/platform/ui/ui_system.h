@@ -12,6 +12,7 @@
 
 namespace leaprun {
 
+class Canvas;
 class UiButton;
 
 // An object of a user interface with its rectangle in pixels and its canvas's pixels per unit (an
@@ -37,8 +38,13 @@ public:
     // The button a press at `point` reaches, or null (nothing there, or a picture without a button).
     static UiButton* buttonAt(World& world, Vec2 point);
 
+    // Canvases enrol while enabled, so that drawing and presses look at the interface, not the scene.
+    void add(Canvas* canvas);
+    void remove(Canvas* canvas);
+
 private:
     std::map<int, Ref<UiButton>> pressed_;  // by pointer id
+    std::vector<Canvas*> canvases_;
 };
 
 }  // namespace leaprun

@@ -1,6 +1,6 @@
 #include "platform/world_render/step_poses.h"
 
-#include "platform/look/mesh_renderer.h"
+#include "platform/look/drawables.h"
 #include "platform/render/render_frame.h"
 
 namespace leaprun {
@@ -12,26 +12,25 @@ uint64_t keyOf(const GameObject& o) { return (uint64_t(o.generation()) << 32) | 
 
 void StepPoses::onPhysicsStep(World& world, float) {
     ++steps_;
-    for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
-        const GameObject& o = *r->gameObject();
-        const uint64_t version = o.transformVersion();
-        auto [it, fresh] = poses_.try_emplace(keyOf(o));
+    moved_.clear();
+    if (Drawables* drawables = world.system<Drawables>()) drawables->takeMovedMeshObjects(moved_);
+    for (GameObject* o : moved_) {
+        auto [it, fresh] = poses_.try_emplace(keyOf(*o));
         Poses& p = it->second;
-        if (fresh) {
-            p.previous = p.current = o.localToWorldMatrix();
+        if (!fresh && p.step == steps_) continue;  // another mesh renderer of the same object
+        if (fresh || p.step + 1 != steps_) {
+            // Still until now: where it stood after the last step is not known, only where it is.
+            p.previous = p.current = o->localToWorldMatrix();
             p.moved = false;
-        } else if (version != p.currentVersion) {
-            p.previous = p.current;
-            p.current = o.localToWorldMatrix();
-            p.moved = true;
         } else {
             p.previous = p.current;
-            p.moved = false;
+            p.current = o->localToWorldMatrix();
+            p.moved = true;
         }
-        p.currentVersion = version;
+        p.currentVersion = o->transformVersion();
         p.step = steps_;
     }
-    // Objects gone or no longer drawn were not seen in this step.
+    // What did not move since the last step is drawn where it is.
     std::erase_if(poses_, [&](const auto& entry) { return entry.second.step != steps_; });
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// Remembers where each drawn object stood after the last two physics steps, so that objects moved
-// only in physics steps can be drawn part way between them (by the frame's physics alpha) and move
-// smoothly at any frame rate. Add it after the physics system, so that it sees each step's result.
+// Remembers where each drawn object that keeps moving stood after the last two physics steps, so that
+// objects moved only in physics steps can be drawn part way between them (by the frame's physics alpha)
+// and move smoothly at any frame rate. It hears of moved mesh renderers from the world's drawables, so
+// a step costs what moved; an object starting from rest is drawn where it is for its first step. Add
+// it after the physics system, so that it sees each step's result.
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/world.h"
 
@@ -24,7 +27,8 @@ private:
         uint64_t step = 0;            // the step that took `current`
         bool moved = false;           // previous and current differ
     };
-    std::unordered_map<uint64_t, Poses> poses_;  // by object id
+    std::unordered_map<uint64_t, Poses> poses_;  // by object id: those moved in the last step
+    std::vector<GameObject*> moved_;
     uint64_t steps_ = 0;
 };
 

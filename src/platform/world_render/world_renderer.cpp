@@ -3,6 +3,8 @@
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
 #include "platform/look/beam_renderer.h"
+#include "platform/look/drawables.h"
+#include "platform/look/effect_system.h"
 #include "platform/look/ground_shadow.h"
 #include "platform/look/mesh_renderer.h"
 #include "platform/look/particle_emitter.h"
@@ -100,18 +102,17 @@ void WorldRenderer::build(const World& world, int width, int height, RenderFrame
 }
 
 void WorldRenderer::applyScene(const World& world, RenderFrame& frame) {
-    for (SceneLight* l : world.findObjectsOfType<SceneLight>()) {
-        if (!l->isActiveAndEnabled()) continue;
+    const Drawables* drawables = world.system<Drawables>();
+    if (!drawables) return;
+    if (const SceneLight* l = drawables->light()) {
         frame.light.direction = l->gameObject()->forward();
         frame.light.color = l->color;
         frame.light.intensity = l->intensity;
         frame.light.ambient = l->ambient;
         frame.light.shadows = l->shadows;
         frame.light.shadowRadius = l->shadowRadius;
-        break;
     }
-    for (SkyBackdrop* b : world.findObjectsOfType<SkyBackdrop>()) {
-        if (!b->isActiveAndEnabled()) continue;
+    if (const SkyBackdrop* b = drawables->backdrop()) {
         frame.sky.enabled = true;
         frame.sky.top = b->zenith;
         frame.sky.bottom = b->horizon;
@@ -119,9 +120,26 @@ void WorldRenderer::applyScene(const World& world, RenderFrame& frame) {
         for (const BackdropLayer& layer : b->layers)
             frame.sky.layers.push_back(
                 {textureFor(layer.picture), layer.color, layer.parallax, layer.bottom, layer.height, layer.repeats});
-        break;
     }
 }
+
+// What the frame can show: the camera's view and, with a shadow map, the light's box, whose contents
+// may cast shadows into the view.
+struct WorldRenderer::Sight {
+    ViewVolume view, light;
+    bool shadowMap = false;
+
+    // The part of the world worth looking up drawables in, given where they lie.
+    Bounds area(const Bounds& extent, bool withLight) const {
+        Bounds a = view.clippedTo(extent);
+        if (withLight && shadowMap) a.add(light.clippedTo(extent));
+        if (a.empty()) return a;
+        const Vec3 margin{0.01f, 0.01f, 0.01f};  // the clipping's rounding
+        a.min -= margin;
+        a.max += margin;
+        return a;
+    }
+};
 
 void WorldRenderer::buildWorld(const World& world, int width, int height, RenderFrame& frame) {
     Camera* camera = Camera::main(world);
@@ -139,9 +157,33 @@ void WorldRenderer::buildWorld(const World& world, int width, int height, Render
             frame.light.shadowRadius = std::clamp(distance(centre, corner) * 1.2f, 5.0f, 200.0f);
     }
 
+    if (Drawables* drawables = world.system<Drawables>()) {
+        Sight sight;
+        sight.view = ViewVolume::ofViewProjection(frame.camera.viewProjection());
+        sight.shadowMap = frame.light.shadows;
+        if (sight.shadowMap) sight.light = ViewVolume::ofViewProjection(Renderer::shadowViewProjection(frame.light));
+        addMeshes(world, *drawables, sight, frame);
+        if (!frame.light.shadows) addShadowDiscs(world, *drawables, sight, frame);
+        for (const BeamRenderer* b : drawables->beams())
+            if (b->isShown()) frame.lines.push_back({b->points, b->width, b->color, b->endColor, b->additive});
+    }
+    if (const EffectSystem* effects = world.system<EffectSystem>()) addEffects(*effects, frame);
+}
+
+void WorldRenderer::addMeshes(const World& world, Drawables& drawables, const Sight& sight, RenderFrame& frame) {
+    shown_.clear();
+    drawables.forEachMeshNear(sight.area(drawables.meshExtent(), true),
+                              [&](MeshRenderer& r, const Bounds& bounds, uint32_t order) {
+                                  if (!r.isActiveAndEnabled()) return;
+                                  const bool seen = sight.view.touches(bounds);
+                                  const bool casts = sight.shadowMap && r.castShadows && sight.light.touches(bounds);
+                                  if (seen || casts) shown_.push_back({order, &r});
+                              });
+    // In the order they enrolled, whatever the regions: the same scene draws the same frame.
+    std::sort(shown_.begin(), shown_.end(), [](const Shown& a, const Shown& b) { return a.order < b.order; });
     const StepPoses* poses = world.system<StepPoses>();
-    for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled()) continue;
+    for (const Shown& s : shown_) {
+        const MeshRenderer* r = static_cast<const MeshRenderer*>(s.component);
         DrawItem d;
         d.mesh = renderer_.primitive(primitiveOf(r->mesh));
         d.world = poses ? poses->drawTransform(*r->gameObject(), frame.alpha) : r->gameObject()->localToWorldMatrix();
@@ -151,36 +193,20 @@ void WorldRenderer::buildWorld(const World& world, int width, int height, Render
                   (r->unlit ? DrawFlag::Unlit : 0u);
         frame.items.push_back(d);
     }
-    if (!frame.light.shadows) addShadowDiscs(world, frame);
-    for (ParticleEmitter* e : world.findObjectsOfType<ParticleEmitter>()) {
-        if (!e->isActiveAndEnabled() || e->particles().empty()) continue;
-        ParticleBatch batch;
-        batch.texture = textureFor(e->texture);
-        batch.additive = e->additive;
-        for (const EffectParticle& p : e->particles()) batch.particles.push_back({p.position, e->size, e->colorOf(p), 0});
-        frame.particles.push_back(std::move(batch));
-    }
-    for (BeamRenderer* b : world.findObjectsOfType<BeamRenderer>()) {
-        if (!b->isShown()) continue;
-        frame.lines.push_back({b->points, b->width, b->color, b->endColor, b->additive});
-    }
-    for (TrailRenderer* t : world.findObjectsOfType<TrailRenderer>()) {
-        if (!t->isActiveAndEnabled() || t->points().size() < 2) continue;
-        Trail trail;
-        trail.headWidth = t->headWidth;
-        trail.tailWidth = t->tailWidth;
-        trail.headColor = t->headColor;
-        trail.tailColor = t->tailColor;
-        for (const TrailPoint& p : t->points()) trail.points.push_back(p.position);
-        frame.trails.push_back(std::move(trail));
-    }
 }
 
-void WorldRenderer::addShadowDiscs(const World& world, RenderFrame& frame) {
+void WorldRenderer::addShadowDiscs(const World& world, Drawables& drawables, const Sight& sight, RenderFrame& frame) {
     const PhysicsSystem* physics = world.system<PhysicsSystem>();
     if (!physics) return;
-    for (GroundShadow* s : world.findObjectsOfType<GroundShadow>()) {
-        if (!s->isActiveAndEnabled() || !(s->reach > 0) || !(s->radius > 0) || !std::isfinite(s->lift)) continue;
+    shown_.clear();
+    drawables.forEachShadowNear(sight.area(drawables.shadowExtent(), false),
+                                [&](GroundShadow& s, const Bounds& bounds, uint32_t order) {
+                                    if (s.isActiveAndEnabled() && sight.view.touches(bounds)) shown_.push_back({order, &s});
+                                });
+    std::sort(shown_.begin(), shown_.end(), [](const Shown& a, const Shown& b) { return a.order < b.order; });
+    for (const Shown& shown : shown_) {
+        const GroundShadow* s = static_cast<const GroundShadow*>(shown.component);
+        if (!(s->reach > 0) || !(s->radius > 0) || !std::isfinite(s->lift)) continue;
         const Vec3 foot = s->gameObject()->position();
         RaycastHit hit;
         if (!physics->raycast(foot + Vec3::up() * s->lift, Vec3::down(), hit, s->lift + s->reach, s->layers)) continue;
@@ -188,6 +214,29 @@ void WorldRenderer::addShadowDiscs(const World& world, RenderFrame& frame) {
         const float height = std::clamp((hit.distance - s->lift) / s->reach, 0.0f, 1.0f);
         frame.shadowDiscs.push_back(
             {hit.point, hit.normal, s->radius * (1.0f - 0.4f * height), s->opacity * (1.0f - height)});
+    }
+}
+
+void WorldRenderer::addEffects(const EffectSystem& effects, RenderFrame& frame) {
+    for (const Ref<ParticleEmitter>& ref : effects.emitters()) {
+        const ParticleEmitter* e = ref.get();
+        if (!e || !e->isActiveAndEnabled() || e->particles().empty()) continue;
+        ParticleBatch batch;
+        batch.texture = textureFor(e->texture);
+        batch.additive = e->additive;
+        for (const EffectParticle& p : e->particles()) batch.particles.push_back({p.position, e->size, e->colorOf(p), 0});
+        frame.particles.push_back(std::move(batch));
+    }
+    for (const Ref<TrailRenderer>& ref : effects.trails()) {
+        const TrailRenderer* t = ref.get();
+        if (!t || !t->isActiveAndEnabled() || t->points().size() < 2) continue;
+        Trail trail;
+        trail.headWidth = t->headWidth;
+        trail.tailWidth = t->tailWidth;
+        trail.headColor = t->headColor;
+        trail.tailColor = t->tailColor;
+        for (const TrailPoint& p : t->points()) trail.points.push_back(p.position);
+        frame.trails.push_back(std::move(trail));
     }
 }
 

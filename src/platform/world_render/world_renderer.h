@@ -1,6 +1,8 @@
 #pragma once
 // Draws a World through the Renderer: the main camera's view of the mesh renderers, ground shadows,
 // particle emitters, beams and trails, then every canvas's widgets (images, raw images, texts) in draw order.
+// The drawables come from those enrolled with the world's Drawables, looked up by region: a frame costs
+// what is near the view (and the light's shadow box), not the level.
 // Pictures and fonts of the content become textures and fonts on first use and are kept while the
 // picture lives. Built frames point into this object (their UI list), so it outlives their drawing.
 #include <functional>
@@ -16,6 +18,8 @@
 
 namespace leaprun {
 
+class Drawables;
+class EffectSystem;
 class Picture;
 
 class WorldRenderer {
@@ -48,9 +52,12 @@ public:
 private:
     TextureId textureFor(const std::shared_ptr<Picture>& picture);
     FontId fontFor(const std::string& file);
+    struct Sight;
     void buildWorld(const World& world, int width, int height, RenderFrame& frame);
     void applyScene(const World& world, RenderFrame& frame);
-    void addShadowDiscs(const World& world, RenderFrame& frame);
+    void addMeshes(const World& world, Drawables& drawables, const Sight& sight, RenderFrame& frame);
+    void addShadowDiscs(const World& world, Drawables& drawables, const Sight& sight, RenderFrame& frame);
+    void addEffects(const EffectSystem& effects, RenderFrame& frame);
     void buildUi(const World& world);
 
     struct CachedTexture {
@@ -62,6 +69,11 @@ private:
     std::unordered_map<std::string, FontId> fonts_;
     UiDrawList ui_;
     RenderFrame frame_;
+    struct Shown {
+        uint32_t order;
+        const Component* component;
+    };
+    std::vector<Shown> shown_;  // the frame's drawables in view, kept to save allocations
 };
 
 }  // namespace leaprun

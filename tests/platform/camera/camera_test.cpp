@@ -27,8 +27,10 @@ TEST(CameraTest, MainCameraIsTheFirstActiveEnabledOneTaggedMainCamera) {
     EXPECT_EQ(Camera::main(world), second);
     second->setEnabled(false);
     EXPECT_EQ(Camera::main(world), nullptr);
+    second->setEnabled(true);
     first->gameObject()->setActive(true);
-    EXPECT_EQ(Camera::main(world), first);
+    EXPECT_EQ(Camera::main(world), first);  // enabled last, first in scene order
+    second->setEnabled(false);
     // A camera under a tagged parent is not the main camera by inheritance.
     untagged->gameObject()->setParent(first->gameObject());
     first->gameObject()->setTag("Untagged");

@@ -2,10 +2,14 @@
 // widgets on top, and objects moved in physics steps drawn between their steps.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "../window/driver_leak_suppressions.h"
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
 #include "platform/look/beam_renderer.h"
+#include "platform/look/drawables.h"
 #include "platform/look/ground_shadow.h"
 #include "platform/look/mesh_renderer.h"
 #include "platform/look/scene_light.h"
@@ -260,6 +264,67 @@ TEST(SceneLookFiles, LightAndBackdropLoadFromScenesAndMisspellingsAreNamed) {
     } catch (const ContentError& e) {
         EXPECT_NE(std::string(e.what()).find("did you mean \"parallax\""), std::string::npos) << e.what();
     }
+}
+
+// A frame is built from what the camera can see (and, with a shadow map, from what may cast a shadow
+// into the view), however large the level, and whatever moved, appeared or went since the last frame.
+TEST_F(WorldRenderTest, FramesHoldWhatTheViewAndTheLightsShadowBoxReach) {
+    world.systemOf<PhysicsSystem>();
+    MeshRenderer* floor = mesh("Floor", {0, -1.5f, 0}, Color::white());
+    floor->gameObject()->setLocalScale({4000, 1, 4});  // far wider than any region
+    floor->gameObject()->addComponent<BoxCollider>();
+    mesh("Near", {1, 0, 0}, Color::white());
+    for (int i = 1; i <= 300; ++i) mesh("Far", {float(i) * 10 + 40, 0, 0}, Color::white());
+    MeshRenderer* comer = mesh("Comer", {200, 0, 0}, Color::white());
+    MeshRenderer* goer = mesh("Goer", {-1, 0, 0}, Color::white());
+    MeshRenderer* hider = mesh("Hider", {0, 1, 0}, Color::white());
+    auto shadowAt = [&](const char* name, Vec3 at) {
+        GameObject* o = world.createObject(name);
+        o->setPosition(at);
+        return o->addComponent<GroundShadow>();
+    };
+    shadowAt("Shadow near", {0.5f, -0.5f, 0});
+    for (int i = 1; i <= 50; ++i) shadowAt("Shadow far", {float(i) * 10 + 40, -0.5f, 0});
+    SceneLight* light = world.createObject("Sun")->addComponent<SceneLight>();
+    light->shadows = false;
+    light->gameObject()->setRotation(Quat::euler(90, 0, 0));  // straight down
+    auto names = [&] {
+        RenderFrame frame;
+        worldRenderer->build(world, kWidth, kHeight, frame);
+        std::multiset<std::string> out;
+        for (const DrawItem& d : frame.items)
+            for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>())
+                if (d.world.m[3][0] == r->gameObject()->position().x && d.world.m[3][1] == r->gameObject()->position().y)
+                    out.insert(r->gameObject()->name());
+        return std::pair{out, frame.shadowDiscs.size()};
+    };
+    world.frame(0.02f);  // the floor joins the physics world
+    using Names = std::multiset<std::string>;
+    EXPECT_EQ(names(), std::pair(Names{"Floor", "Near", "Goer", "Hider"}, size_t(1)));
+
+    comer->gameObject()->setPosition({2, 0, 0});   // into the view
+    goer->gameObject()->setPosition({300, 0, 0});  // out of it
+    hider->setEnabled(false);
+    EXPECT_EQ(names().first, (Names{"Floor", "Near", "Comer"}));
+    // Still for long enough, they are looked up by region again: the same frame.
+    for (uint64_t i = 0; i <= Drawables::kRestFrames; ++i) world.frame(0.02f);
+    EXPECT_EQ(names().first, (Names{"Floor", "Near", "Comer"}));
+    world.destroy(comer->gameObject());
+    world.frame(0.02f);
+    EXPECT_EQ(names().first, (Names{"Floor", "Near"}));
+
+    // With a shadow map, an object out of the view but in the light's box may cast into it: it is in the
+    // frame when it casts shadows, not otherwise; the discs give way to the map.
+    light->shadows = true;
+    MeshRenderer* caster = mesh("Caster", {0, 15, 0}, Color::white());  // above the view
+    mesh("Non-caster", {1, 15, 0}, Color::white())->castShadows = false;
+    const auto [withMap, discs] = names();
+    EXPECT_EQ(withMap.count("Caster"), 1u);
+    EXPECT_EQ(withMap.count("Non-caster"), 0u);
+    EXPECT_EQ(withMap.count("Far"), 0u);
+    EXPECT_EQ(discs, 0u);
+    caster->gameObject()->setPosition({0, 900, 0});  // above the light's box
+    EXPECT_EQ(names().first.count("Caster"), 0u);
 }
 
 // The form the window loop and the runner's capture take: a builder handed their own renderer.
