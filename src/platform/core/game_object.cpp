@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/component.h"
+#include "platform/core/checks.h"
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -68,6 +69,20 @@ uint64_t GameObject::transformVersion() const {
 }
 
 void GameObject::setLocalPosition(Vec3 p) {
+    if (LEAPRUN_EXPECT(p.isFinite(), str("refused a non-finite position for ", name_))) assignLocalPosition(p);
+}
+
+void GameObject::setLocalRotation(Quat q) {
+    if (LEAPRUN_EXPECT(q.isFinite(), str("refused a non-finite rotation for ", name_))) assignLocalRotation(q);
+}
+
+void GameObject::setLocalScale(Vec3 s) {
+    if (LEAPRUN_EXPECT(s.isFinite(), str("refused a non-finite scale for ", name_))) assignLocalScale(s);
+}
+
+// The assign functions take values worked out from a parent's transform, finite in but able to overflow
+// at absurd scales (content can reach those): refused, never stored.
+void GameObject::assignLocalPosition(Vec3 p) {
     if (!p.isFinite()) {
         Log::error(str("refused a non-finite position for ", name_));
         return;
@@ -76,7 +91,7 @@ void GameObject::setLocalPosition(Vec3 p) {
     markTransformChanged();
 }
 
-void GameObject::setLocalRotation(Quat q) {
+void GameObject::assignLocalRotation(Quat q) {
     if (!q.isFinite()) {
         Log::error(str("refused a non-finite rotation for ", name_));
         return;
@@ -85,7 +100,7 @@ void GameObject::setLocalRotation(Quat q) {
     markTransformChanged();
 }
 
-void GameObject::setLocalScale(Vec3 s) {
+void GameObject::assignLocalScale(Vec3 s) {
     if (!s.isFinite()) return;
     localScale_ = s;
     markTransformChanged();
@@ -118,19 +133,13 @@ Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
 Mat4 GameObject::localToWorldMatrix() const { return Mat4::trs(position(), rotation(), lossyScale()); }
 
 void GameObject::setPosition(Vec3 p) {
-    if (!parent_) {
-        setLocalPosition(p);
-        return;
-    }
-    setLocalPosition(parent_->inverseTransformPoint(p));
+    if (!LEAPRUN_EXPECT(p.isFinite(), str("refused a non-finite position for ", name_))) return;
+    assignLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
 void GameObject::setRotation(Quat q) {
-    if (!parent_) {
-        setLocalRotation(q);
-        return;
-    }
-    setLocalRotation(parent_->rotation().conjugate() * q);
+    if (!LEAPRUN_EXPECT(q.isFinite(), str("refused a non-finite rotation for ", name_))) return;
+    assignLocalRotation(parent_ ? parent_->rotation().conjugate() * q : q);
 }
 
 void GameObject::setPositionAndRotation(Vec3 p, Quat q) {
@@ -140,10 +149,11 @@ void GameObject::setPositionAndRotation(Vec3 p, Quat q) {
 
 void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
     if (parent == parent_) return;
-    if (parent == this || (parent && parent->isChildOf(this))) {
-        Log::error(str("refused to parent ", name_, " under its own descendant"));
+    if (!LEAPRUN_EXPECT(parent != this && !(parent && parent->isChildOf(this)),
+                        str("refused to parent ", name_, " under its own descendant")))
         return;
-    }
+    if (!LEAPRUN_EXPECT(!parent || parent->world_ == world_, str("refused to parent ", name_, " into another world")))
+        return;
     Vec3 p = position();
     Quat r = rotation();
     Vec3 s = lossyScale();
@@ -157,11 +167,11 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
         world_->roots_.push_back(this);
     }
     if (keepWorldTransform) {
-        setPosition(p);
-        setRotation(r);
+        assignLocalPosition(parent ? parent->inverseTransformPoint(p) : p);
+        assignLocalRotation(parent ? parent->rotation().conjugate() * r : r);
         Vec3 ps = parent ? parent->lossyScale() : Vec3::one();
         auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : v; };
-        setLocalScale({s.x / safe(ps.x), s.y / safe(ps.y), s.z / safe(ps.z)});
+        assignLocalScale({s.x / safe(ps.x), s.y / safe(ps.y), s.z / safe(ps.z)});
     }
     markTransformChanged();
     world_->activeChanged(this);
@@ -248,7 +258,12 @@ Component* GameObject::addComponent(std::string_view typeName) {
     return raw;
 }
 
-void GameObject::removeComponent(Component* component) { world_->destroy(component); }
+void GameObject::removeComponent(Component* component) {
+    if (!LEAPRUN_EXPECT(component && component->gameObject_ == this,
+                        str("removeComponent: the component is not on ", name_)))
+        return;
+    world_->destroy(component);
+}
 
 Component* GameObject::getComponent(std::string_view typeName) const {
     const ComponentType* type = ComponentRegistry::find(typeName);

@@ -160,6 +160,9 @@ private:
     static bool isRemoved(const Component* c);
     void attach(std::unique_ptr<Component> c, const ComponentType* type = nullptr);
     void markTransformChanged();
+    void assignLocalPosition(Vec3 p);
+    void assignLocalRotation(Quat q);
+    void assignLocalScale(Vec3 s);
     void notifyWatchers();      // this object's watching components
     void notifyWatchedTree();   // and those of every descendant
 

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/checks.h"
+
 namespace leaprun {
 
 class Object {
@@ -60,8 +62,9 @@ public:
     Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT
 
     T* get() const { return static_cast<T*>(ObjectRegistry::resolve(slot_, generation_)); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Following an empty handle is a mistake of the calling code: check it (or use get()) first.
+    T* operator->() const { return followed(); }
+    T& operator*() const { return *followed(); }
     explicit operator bool() const { return get() != nullptr; }
     bool empty() const { return get() == nullptr; }
     void reset() { slot_ = generation_ = 0; }
@@ -73,6 +76,12 @@ public:
     uint32_t generation() const { return generation_; }
 
 private:
+    T* followed() const {
+        T* t = get();
+        (void)LEAPRUN_EXPECT(t, "followed a Ref whose object is gone or was never set");
+        return t;
+    }
+
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/checks.h"
 #include "platform/core/log.h"
 
 namespace leaprun {
@@ -28,6 +29,7 @@ World::~World() {
 }
 
 void World::frame(float realDeltaSeconds) {
+    if (!LEAPRUN_EXPECT(!inFrame_, "frame: called from inside a frame")) return;
     currentWorld = this;
     inFrame_ = true;
     // Systems added during the frame join once it ends, even when a hook throws.
@@ -76,10 +78,7 @@ void World::beginFrameTime(float realDelta) {
 }
 
 void World::setTimeScale(float scale) {
-    if (!std::isfinite(scale) || scale < 0) {
-        Log::error(str("refused time scale ", scale));
-        return;
-    }
+    if (!LEAPRUN_EXPECT(std::isfinite(scale) && scale >= 0, str("refused time scale ", scale))) return;
     time_.timeScale = scale;
 }
 
@@ -170,17 +169,30 @@ void World::join(std::type_index type, std::unique_ptr<EngineSystem> system) {
 }
 
 void World::refuseSecondSystem(const char* typeName) {
-    Log::error(str("refused a second system of type ", typeName, ": a world holds one of each"));
+    (void)LEAPRUN_EXPECT(false, str("refused a second system of type ", typeName, ": a world holds one of each"));
 }
+
+bool World::isLiveHere(const GameObject* o) const { return o->world_ == this && o->inScene_ && !o->prototype_; }
 
 // Routines and delayed calls belong to the scheduler; these are the doors components use.
 
-RoutineHandle World::startRoutine(Component* owner, Task task) { return scheduler_.start(owner, std::move(task)); }
+RoutineHandle World::startRoutine(Component* owner, Task task) {
+    if (!LEAPRUN_EXPECT(owner, "startRoutine: no owner")) return {};
+    return scheduler_.start(owner, std::move(task));
+}
+
 void World::stopRoutine(RoutineHandle handle) { scheduler_.stop(handle); }
-void World::stopRoutines(Component* owner) { scheduler_.stopAll(owner); }
+
+void World::stopRoutines(Component* owner) {
+    if (LEAPRUN_EXPECT(owner, "stopRoutines: no owner")) scheduler_.stopAll(owner);
+}
+
 size_t World::routineCount() const { return scheduler_.routineCount(); }
 
 void World::invoke(Component* owner, std::string_view method, double delay, double repeat) {
+    if (!LEAPRUN_EXPECT(owner, "invoke: no owner")) return;
+    if (!LEAPRUN_EXPECT(!std::isnan(delay) && !std::isnan(repeat), str("invoke ", method, ": a time is not a number")))
+        return;
     scheduler_.invoke(owner, method, delay, repeat, time_.time);
 }
 

@@ -189,6 +189,7 @@ private:
     friend class GameObject;
     void join(std::type_index type, std::unique_ptr<EngineSystem> system);
     void refuseSecondSystem(const char* typeName);
+    bool isLiveHere(const GameObject* o) const;  // in this world's live scene (not staged, not a template)
     void beginFrameTime(float realDelta);
     void runPhysicsSteps();
     void runFirstFrames();

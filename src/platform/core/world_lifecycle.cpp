@@ -1,9 +1,11 @@
 // Object lifecycle: create, enable and disable as objects and components come and go in the live
 // world, and destruction, requested at once and carried out at the end of the frame.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
+#include "platform/core/checks.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -96,6 +98,8 @@ void World::deactivateTree(GameObject* root) {
 }
 
 GameObject* World::createObject(std::string name, GameObject* parent) {
+    if (!LEAPRUN_EXPECT(!parent || isLiveHere(parent), "createObject: the parent is not a live object of this world"))
+        parent = nullptr;
     auto* o = new GameObject(*this, std::move(name));
     o->inScene_ = true;
     if (parent) {
@@ -109,17 +113,18 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
 }
 
 void World::destroy(GameObject* object) {
-    if (!object || object->destroying_) return;
-    if (object->prototype_ || !object->inScene_) {
-        Log::error(str("refused to destroy ", object->name_, ": it is a template, not a scene object"));
+    if (!LEAPRUN_EXPECT(object, "destroy: no object") || object->destroying_) return;
+    if (!LEAPRUN_EXPECT(isLiveHere(object),
+                        str("refused to destroy ", object->name_, ": it is a template, not a scene object")))
         return;
-    }
     markDestroying(object);
     pendingDestroy_.push_back(object);
 }
 
 void World::destroy(GameObject* object, float delaySeconds) {
-    if (!object) return;
+    if (!LEAPRUN_EXPECT(object, "destroy: no object")) return;
+    if (!LEAPRUN_EXPECT(!std::isnan(delaySeconds), str("destroy: the delay for ", object->name_, " is not a number")))
+        delaySeconds = 0;
     if (!(delaySeconds > 0)) {
         destroy(object);
         return;
@@ -128,7 +133,10 @@ void World::destroy(GameObject* object, float delaySeconds) {
 }
 
 void World::destroy(Component* component) {
-    if (!component || component->removed_) return;
+    if (!LEAPRUN_EXPECT(component, "destroy: no component") || component->removed_) return;
+    if (!LEAPRUN_EXPECT(component->gameObject_ && isLiveHere(component->gameObject_),
+                        "destroy: the component is not on a live object of this world"))
+        return;
     component->removed_ = true;
     component->onDestroyRequested();
     stopRoutines(component);
@@ -149,7 +157,7 @@ void World::markDestroying(GameObject* o) {
 }
 
 void World::dontDestroyOnLoad(GameObject* object) {
-    if (!object) return;
+    if (!LEAPRUN_EXPECT(object, "dontDestroyOnLoad: no object")) return;
     GameObject* r = object->root();
     r->persistent_ = true;
 }

@@ -1,6 +1,7 @@
 // Staged objects, prototypes and copies, their adoption into the live world, and scene switching.
 #include <functional>
 
+#include "platform/core/checks.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -29,6 +30,11 @@ void World::adopt(const std::vector<GameObject*>& staged) {
         o->prototype_ = false;
         for (GameObject* c : o->children_) mark(c);
     };
+    for (GameObject* r : staged) {
+        if (!LEAPRUN_EXPECT(r && !r->inScene_ && !r->parent_ && r->world_ == this,
+                            "adopt: not a staged top-level object of this world"))
+            return;
+    }
     for (GameObject* r : staged) {
         mark(r);
         roots_.push_back(r);
@@ -76,6 +82,7 @@ GameObject* World::cloneTree(GameObject* original, GameObject* parent, CopyMap& 
 }
 
 GameObject* World::copyStaged(GameObject* original, GameObject* stagedParent) {
+    if (!LEAPRUN_EXPECT(original, "copyStaged: no original to copy")) return nullptr;
     CopyMap map;
     std::vector<std::pair<Component*, Component*>> pairs;
     GameObject* copy = cloneTree(original, stagedParent, map, pairs);
@@ -87,10 +94,9 @@ GameObject* World::copyStaged(GameObject* original, GameObject* stagedParent) {
 }
 
 GameObject* World::instantiate(GameObject* original, GameObject* parent) {
-    if (!original) {
-        Log::error("instantiate: no original to copy");
-        return nullptr;
-    }
+    if (!LEAPRUN_EXPECT(original, "instantiate: no original to copy")) return nullptr;
+    if (!LEAPRUN_EXPECT(!parent || isLiveHere(parent), "instantiate: the parent is not a live object of this world"))
+        parent = nullptr;
     GameObject* copy = copyStaged(original);
     std::function<void(GameObject*)> mark = [&](GameObject* o) {
         o->inScene_ = true;
@@ -108,10 +114,10 @@ GameObject* World::instantiate(GameObject* original, GameObject* parent) {
 }
 
 GameObject* World::instantiate(GameObject* original, Vec3 position, Quat rotation, GameObject* parent) {
-    if (!original) {
-        Log::error("instantiate: no original to copy");
+    if (!LEAPRUN_EXPECT(original, "instantiate: no original to copy")) return nullptr;
+    if (!LEAPRUN_EXPECT(position.isFinite() && rotation.isFinite(),
+                        str("instantiate: a non-finite position or rotation for a copy of ", original->name_)))
         return nullptr;
-    }
     // Place the copy before it comes alive, so its create and enable hooks see where it stands.
     bool wasActive = original->activeSelf_;
     original->activeSelf_ = false;
@@ -171,6 +177,8 @@ void World::completeSceneLoad() {
 }
 
 void World::loadSceneNow(const std::string& name) {
+    // Switching frees the old scene, whose hooks may be running now: inside a frame, loadScene.
+    if (!LEAPRUN_EXPECT(!inFrame_, str("loadSceneNow(", name, ") inside a frame: use loadScene"))) return;
     if (!sceneSource_) throw ContentError("no scene source to load " + name);
     std::vector<GameObject*> staged = sceneSource_->build(*this, name);
     switchScene(std::move(staged), name);

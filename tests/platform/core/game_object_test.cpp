@@ -32,7 +32,7 @@ TEST(Transform, ReparentKeepsWorldPoseAndChildrenFollowParents) {
     EXPECT_EQ(a->childCount(), 0u);
     b->setParent(a, false);
     EXPECT_TRUE((b->localPosition() - Vec3{2, 1, 0}).sqrLength() < 1e-8f) << "local pose kept when asked";
-    a->setParent(b);
+    EXPECT_DEBUG_DEATH(a->setParent(b), "refused to parent A under its own descendant");
     EXPECT_EQ(a->parent(), nullptr) << "an object cannot go under its own descendant";
 }
 
