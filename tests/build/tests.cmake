@@ -11,6 +11,7 @@ set_tests_properties(Build.IncludeCheckFindsEachKindOfBreach PROPERTIES PASS_REG
 # module's own include path and not on the game's. (The window module seeing SDL shows the probe works.)
 function(leaprun_header_probe name target header expect)
   add_test(NAME ${name} COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+    $<$<BOOL:${CMAKE_SYSROOT}>:--sysroot=${CMAKE_SYSROOT}>
     "-I$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;-I>" "-DPROBE_HEADER=<${header}>"
     ${CMAKE_SOURCE_DIR}/tests/build/header_probe.cpp COMMAND_EXPAND_LISTS)
   if(expect STREQUAL "hidden")

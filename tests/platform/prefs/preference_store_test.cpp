@@ -20,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/store_writer.h"
 #include "support/debug_assert.h"
+#include "support/program.h"
 #include "support/small_filesystem.h"
 
 namespace leaprun {
@@ -228,7 +229,8 @@ TEST_F(PreferenceStoreTest, KillingTheWriterLosesNoAcknowledgedWrite) {
             }
         }
         close(acks[1]);
-        usleep(std::uniform_int_distribution<useconds_t>(2000, 40000)(random));
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<useconds_t>(2000, 40000)(random) *
+                                       test_support::programSlowdown()));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
