@@ -25,6 +25,9 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/state_dump.h"
 #include "platform/ui/font_asset.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_panel.h"
+#include "platform/ui/ui_system.h"
 #include "platform/window/virtual_devices.h"
 #include "platform/window/window.h"
 #include "platform/world_render/step_poses.h"
@@ -44,6 +47,19 @@ namespace {
 constexpr uint64_t kRandomSeed = 1;
 
 void printError(const std::string& message) { std::fprintf(stderr, "leaprun: %s\n", message.c_str()); }
+
+// Where the keyboard and pad focus is, for scripts that follow a menu played without a pointer.
+Json focusState(World& world) {
+    const UiFocus& focus = world.systemOf<UiSystem>().focus();
+    auto path = [](const Component* c) { return c ? Json(c->gameObject()->path()) : Json(nullptr); };
+    return {{"panel", path(focus.panel())}, {"button", path(focus.focused())}, {"frameShown", focus.frameShown()}};
+}
+
+Json actionsPressed(const Input& input) {
+    Json actions = Json::array();
+    for (InputAction a : input.actionsPressedThisFrame()) actions.push_back(inputActionName(a));
+    return actions;
+}
 
 }  // namespace
 
@@ -172,6 +188,8 @@ void App::writeTraceLine() {
     line["time"] = world_->time().time;
     line["objects"] = dumpObjects(*world_, options_.watch);
     line["statics"] = StaticFields::dump();
+    line["actions"] = actionsPressed(world_->input());
+    line["focus"] = focusState(*world_);
     // Calls into the host shell made in this frame, so ad and page flows can be followed frame by frame.
     if (auto* shell = dynamic_cast<DesktopHostShell*>(host_.get())) {
         Json calls = Json::array();
@@ -214,7 +232,9 @@ int App::runFrames() {
 
 int App::writeDump() {
     if (dump_.is_open()) {
-        dump_ << dumpWorld(*world_).dump(2) << '\n';
+        Json end = dumpWorld(*world_);
+        end["focus"] = focusState(*world_);
+        dump_ << end.dump(2) << '\n';
         dump_.flush();
         if (!dump_) return fail(kExitFailed, "--dump: writing " + options_.dumpFile + " failed");
     }

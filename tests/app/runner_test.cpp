@@ -390,4 +390,43 @@ TEST_F(Runner, InputScriptLandsEachEventOnItsFrame) {
     }
 }
 
+// A menu played with a controller and the keyboard alone, followed in the trace: where the focus is
+// each frame, which actions were pressed, and what the presses did.
+TEST_F(Runner, MenusArePlayedByKeysAndAControllerAndTheTraceFollowsTheFocus) {
+    writeFile(dir / "input.txt",
+              "0.1 button-down DpadLeft\n0.15 button-up DpadLeft\n"  // from the primary Middle to Left
+              "0.2 key-down Return\n0.25 key-up Return\n"            // click Left
+              "0.3 key-down Right\n0.35 key-up Right\n"
+              "0.4 button-down DpadRight\n0.45 button-up DpadRight\n"
+              "0.5 button-down A\n0.55 button-up A\n"                // Right opens the popup
+              "0.7 button-down B\n0.75 button-up B\n"                // back closes it
+              "0.9 tap 1200 700\n");                                // a pointer hides the frame
+    RunResult r = leaprun(headless({"--scene", "Menu", "--seconds", "1.2", "--input", (dir / "input.txt").string(),
+                                    "--trace", (dir / "trace.jsonl").string(), "--watch", "Canvas/Popup", "--dump",
+                                    (dir / "dump.json").string()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> visits;
+    std::vector<std::string> actions;
+    std::istringstream lines(readFile(dir / "trace.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        const Json j = Json::parse(line);
+        const std::string at = j["focus"]["button"].is_string() ? j["focus"]["button"].get<std::string>() : "none";
+        if (visits.empty() || visits.back() != at) visits.push_back(at);
+        for (const Json& a : j["actions"]) actions.push_back(a.get<std::string>());
+    }
+    EXPECT_EQ(visits, (std::vector<std::string>{"Canvas/Card/Middle", "Canvas/Card/Left", "Canvas/Card/Middle",
+                                                "Canvas/Card/Right", "Canvas/Popup/Close", "Canvas/Card/Right"}));
+    EXPECT_EQ(actions, (std::vector<std::string>{"left", "confirm", "right", "right", "jump", "confirm", "slide", "back"}));
+
+    const Json dump = readJson(dir / "dump.json");
+    EXPECT_EQ((*findObject(dump["objects"], "Marks/Left"))["active"], true);
+    EXPECT_EQ((*findObject(dump["objects"], "Marks/Middle"))["active"], false);
+    EXPECT_EQ((*findObject(dump["objects"], "Canvas/Popup"))["active"], false);
+    EXPECT_EQ(dump["focus"], Json::parse(R"({"panel": "Canvas/Card", "button": "Canvas/Card/Right", "frameShown": false})"));
+    for (const Json& c : (*findObject(dump["objects"], "Canvas/Card/Right"))["components"])
+        if (c["type"] == "UiButton") {
+            EXPECT_EQ(c["fields"]["focused"], true);
+        }
+}
+
 }  // namespace

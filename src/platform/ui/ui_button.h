@@ -26,6 +26,8 @@ public:
     std::vector<UiBinding> onPress;
     std::vector<UiBinding> onClick;
     float hitPadding = 0;  // canvas units added around the rectangle for presses
+    bool primary = false;  // takes the keyboard and pad focus when its panel opens (see UiFocus)
+    bool focused = false;  // runtime: holds the keyboard and pad focus
 
     template <class V>
     void visit(V& v) {
@@ -39,6 +41,8 @@ public:
         v("onPress", onPress);
         v("onClick", onClick);
         v("hitPadding", hitPadding);
+        v("primary", primary);
+        v.runtime("focused", focused);
     }
 
     bool isPressed() const { return pressedBy_ >= 0; }

@@ -157,6 +157,7 @@ void UiSystem::onInput(World& world) {
     for (const InputEvent& e : world.input().frameEvents()) {
         if (e.kind == InputEvent::Kind::PointerDown) {
             UiButton* b = buttonAt(world, e.position);
+            focus_.pointerPressed(b);
             if (!b) continue;
             pressed_[e.pointerId] = b;
             b->pointerDown(e.pointerId);
@@ -173,6 +174,7 @@ void UiSystem::onInput(World& world) {
             if (UiButton* b = was.get()) b->pointerUp(e.pointerId, buttonAt(world, e.position) == b);
         }
     }
+    focus_.onInput(world);
 }
 
 }  // namespace leaprun

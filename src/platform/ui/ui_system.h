@@ -3,12 +3,14 @@
 // order, then scene order), each canvas depth first: a parent before its children, earlier siblings
 // before later ones; what draws later is on top. A press goes to the top widget under it that takes
 // presses (a button's hit area, or an image, raw image or text marked as a raycast target) and from
-// there to the nearest button at or above it, so the widgets under the top one never see it.
+// there to the nearest button at or above it, so the widgets under the top one never see it. Keys and
+// game controllers reach the buttons through the focus (UiFocus), after the pointers.
 #include <map>
 #include <vector>
 
 #include "platform/core/world.h"
 #include "platform/ui/pixel_rect.h"
+#include "platform/ui/ui_focus.h"
 
 namespace leaprun {
 
@@ -30,6 +32,11 @@ struct UiDrawEntry {
 class UiSystem final : public EngineSystem {
 public:
     void onInput(World& world) override;
+    // Panels opened or closed during the frame take the focus before it is drawn or dumped.
+    void onEndFrame(World& world) override { focus_.refresh(world); }
+
+    UiFocus& focus() { return focus_; }
+    const UiFocus& focus() const { return focus_; }
 
     // Active objects under canvases, in draw order, laid out on the current screen.
     static std::vector<UiDrawEntry> drawOrder(World& world);
@@ -45,6 +52,7 @@ public:
 private:
     std::map<int, Ref<UiButton>> pressed_;  // by pointer id
     std::vector<Canvas*> canvases_;
+    UiFocus focus_;
 };
 
 }  // namespace leaprun

@@ -13,6 +13,7 @@
 #include "platform/look/trail_renderer.h"
 #include "platform/physics/physics_system.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_raw_image.h"
 #include "platform/ui/ui_rect.h"
@@ -43,6 +44,17 @@ std::pair<HAlign, VAlign> alignmentOf(TextAlignment a) {
 }
 
 ScreenRect toScreen(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// The keyboard and pad focus: a 4-unit outline in the collect colour of the stars round the button's
+// rectangle, outside it so that the face and its label stay as they are.
+void addFocusFrame(UiDrawList& ui, const ScreenRect& r, float scale) {
+    constexpr Color kStar{1, 0.92f, 0.016f};
+    const float t = 4 * scale;
+    ui.rect({r.x - t, r.top(), r.width + 2 * t, t}, kStar);
+    ui.rect({r.x - t, r.y - t, r.width + 2 * t, t}, kStar);
+    ui.rect({r.x - t, r.y, t, r.height}, kStar);
+    ui.rect({r.right(), r.y, t, r.height}, kStar);
+}
 
 }  // namespace
 
@@ -242,12 +254,15 @@ void WorldRenderer::addEffects(const EffectSystem& effects, RenderFrame& frame) 
 
 void WorldRenderer::buildUi(const World& world) {
     ui_.clear();
+    const UiSystem* system = world.system<UiSystem>();
+    const GameObject* framed = system && system->focus().framed() ? system->focus().framed()->gameObject() : nullptr;
     // Laying out reads the world only; the UI system's signature is not const.
     for (const UiDrawEntry& entry : UiSystem::drawOrder(const_cast<World&>(world))) {
         GameObject* o = entry.object;
         const ScreenRect r = toScreen(entry.rect);
         if (UiImage* image = o->getComponent<UiImage>(); image && image->isActiveAndEnabled())
             ui_.rect(r, image->color, textureFor(image->shownPicture()));
+        if (o == framed) addFocusFrame(ui_, r, entry.scale);
         if (UiRawImage* raw = o->getComponent<UiRawImage>(); raw && raw->isActiveAndEnabled())
             ui_.rect(r, raw->color, textureFor(raw->texture));
         if (UiText* text = o->getComponent<UiText>(); text && text->isActiveAndEnabled() && !text->text.empty()) {

@@ -8,6 +8,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "pixel_widget.h"
 
 namespace leaprun {
 namespace {
@@ -64,14 +65,7 @@ protected:
 
     // A widget at a pixel rectangle (the canvas is at scale 1 and its rects fill the screen).
     GameObject* widget(GameObject* parent, const char* name, PixelRect r, bool image = true) {
-        GameObject* o = world.createObject(name, parent);
-        UiRect* rect = o->addComponent<UiRect>();
-        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
-        const PixelRect pr = parent->getComponent<UiRect>()->screenRect();
-        rect->anchoredPosition = {r.x - pr.x, r.y - pr.y};
-        rect->sizeDelta = {r.width, r.height};
-        if (image) o->addComponent<UiImage>();
-        return o;
+        return test::pixelWidget(world, parent, name, r, image);
     }
 
     void pointer(InputEvent::Kind kind, Vec2 at, int id = 0) {

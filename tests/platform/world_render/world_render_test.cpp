@@ -2,6 +2,7 @@
 // widgets on top, and objects moved in physics steps drawn between their steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -20,7 +21,9 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_panel.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "platform/window/window.h"
@@ -150,6 +153,38 @@ TEST_F(WorldRenderTest, CanvasWidgetsDrawOverTheWorldInChineseAndEnglish) {
             for (int x = 0; x < kWidth; ++x) white += image.pixel(x, kHeight - 1 - row).g > 0.6f;
         EXPECT_GT(white, 30) << "label at " << y;
     }
+}
+
+TEST_F(WorldRenderTest, TheFocusedButtonIsFramedInTheStarColourUntilAPointerIsUsed) {
+    GameObject* canvas = world.createObject("Canvas");
+    canvas->addComponent<Canvas>()->scaleWithScreenSize = false;
+    canvas->addComponent<UiRect>();
+    canvas->addComponent<UiPanel>();
+    GameObject* ok = world.createObject("Ok", canvas);
+    UiRect* r = ok->addComponent<UiRect>();
+    r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+    r->anchoredPosition = {40, 40};
+    r->sizeDelta = {40, 30};
+    std::vector<uint8_t> blue = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    ok->addComponent<UiImage>()->picture = Picture::fromPixels("blue", 2, 2, blue);
+    ok->addComponent<UiButton>();
+    world.frame(0);
+    auto pixel = [](const Image& image, int x, int y) { return image.pixel(x, kHeight - 1 - y); };
+    const Color star(1, 0.92f, 0.016f);
+    auto near = [](Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.02f; };
+    Image image = draw();
+    for (auto [x, y] : {std::pair{37, 50}, {82, 50}, {60, 37}, {60, 72}, {37, 37}})
+        EXPECT_TRUE(near(pixel(image, x, y), star)) << "4 pixels round the button, at " << x << "," << y;
+    EXPECT_EQ(pixel(image, 60, 55), Color(0, 0, 1)) << "the face as it is";
+    EXPECT_EQ(pixel(image, 34, 50), Color::black()) << "no wider than 4 pixels";
+
+    InputEvent press;
+    press.kind = InputEvent::Kind::PointerDown;
+    press.position = {150, 110};
+    world.input().queue(press);
+    world.frame(0);
+    image = draw();
+    EXPECT_EQ(pixel(image, 37, 50), Color::black());
 }
 
 TEST_F(WorldRenderTest, ObjectsMovedInPhysicsStepsAreDrawnBetweenSteps) {
