@@ -45,10 +45,11 @@ std::pair<HAlign, VAlign> alignmentOf(TextAlignment a) {
 
 ScreenRect toScreen(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
-// The keyboard and pad focus: a 4-unit outline in the collect colour of the stars round the button's
-// rectangle, outside it so that the face and its label stay as they are.
-void addFocusFrame(UiDrawList& ui, const ScreenRect& r, float scale) {
-    constexpr Color kStar{1, 0.92f, 0.016f};
+// The keyboard and pad focus: a 4-unit outline in the collect colour of the stars round the button as
+// drawn (squeezed while pressed, faded with its card), outside it so that the face and its label stay
+// as they are.
+void addFocusFrame(UiDrawList& ui, const ScreenRect& r, float scale, float alpha) {
+    const Color kStar{1, 0.92f, 0.016f, alpha};
     const float t = 4 * scale;
     ui.rect({r.x - t, r.top(), r.width + 2 * t, t}, kStar);
     ui.rect({r.x - t, r.y - t, r.width + 2 * t, t}, kStar);
@@ -262,7 +263,7 @@ void WorldRenderer::buildUi(const World& world) {
         const ScreenRect r = toScreen(entry.rect);
         if (UiImage* image = o->getComponent<UiImage>(); image && image->isActiveAndEnabled())
             ui_.rect(r, image->color, textureFor(image->shownPicture()));
-        if (o == framed) addFocusFrame(ui_, r, entry.scale);
+        if (o == framed) addFocusFrame(ui_, toScreen(entry.drawRect), entry.drawScale, entry.alpha);
         if (UiRawImage* raw = o->getComponent<UiRawImage>(); raw && raw->isActiveAndEnabled())
             ui_.rect(r, raw->color, textureFor(raw->texture));
         if (UiText* text = o->getComponent<UiText>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
