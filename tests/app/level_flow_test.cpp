@@ -185,12 +185,12 @@ TEST_F(LevelFlow, ThePlaygroundLoopByTapsOnTheButtons) {
 }
 
 // A short level: started at 0.5 s, the character falls into the deadzone at about 3.5 s; the outcome
-// panel comes a second later. Its cards' buttons: home 450 230, restart 640 230, next 830 230.
+// panel comes a second later. Its cards' buttons: home 392 220, restart 640 220, next 888 220.
 constexpr const char* kStart = "0.5 tap 640 300\n";
 
 TEST_F(LevelFlow, GameOverOffersTheNextLevelBelowTheHighestAndHomeLeavesTheLevel) {
     store({{"SavedLive", 0}, {"LevelHighest", 5}});
-    Played r = play("Level 2", 2, std::string(kStart) + "5.5 tap 450 230\n", 6);
+    Played r = play("Level 2", 2, std::string(kStart) + "5.5 tap 392 220\n", 6);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.end["scene"], "HomeScene");
     EXPECT_EQ(r.levelPlaying(), -1);
@@ -207,7 +207,7 @@ TEST_F(LevelFlow, GameOverOffersTheNextLevelBelowTheHighestAndHomeLeavesTheLevel
 
 // 3, 2, 1 on the timer, then home after three seconds, with no cover shown.
 TEST_F(LevelFlow, AnUnansweredOfferGoesHomeAfterItsCountdown) {
-    Played r = play("Level 1", 1, kStart, 9, {ui("Continue/Card/Timer")});
+    Played r = play("Level 1", 1, kStart, 9, {ui("Continue/Card/Countdown/Number")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.end["scene"], "HomeScene");
     std::vector<std::string> counted;

@@ -35,11 +35,11 @@ TEST_P(ContinueCountdown, CountsWholeSecondsOfRealTimeThenGoesHome) {
     EXPECT_FALSE(shown("HUD"));
     world.setTimeScale(GetParam().timeScale);
     world.setFixedFrameTime(GetParam().frameTime);
-    std::vector<std::string> counted{text("Continue/Card/Timer")};
+    std::vector<std::string> counted{text("Continue/Card/Countdown/Number")};
     const double start = world.time().realTime;
     for (int guard = 0; GlobalValue::levelPlaying != -1 && guard < 1000; ++guard) {
         frames(1);
-        if (counted.back() != text("Continue/Card/Timer")) counted.push_back(text("Continue/Card/Timer"));
+        if (counted.back() != text("Continue/Card/Countdown/Number")) counted.push_back(text("Continue/Card/Countdown/Number"));
     }
     EXPECT_EQ(GlobalValue::levelPlaying, -1) << "abandoned";
     const bool stalled = GetParam().frameTime > 3;
@@ -93,7 +93,7 @@ TEST_F(ContinuePopup, ActivationFollowsTheUsableButtons) {
         seconds(1.5);
         EXPECT_EQ(world.activeSceneName(), c.counts ? "Level 1" : "HomeScene");
         if (c.counts) {
-            EXPECT_EQ(text("Continue/Card/Timer"), "2");
+            EXPECT_EQ(text("Continue/Card/Countdown/Number"), "2");
         }
     }
 }

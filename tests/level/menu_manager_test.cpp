@@ -78,15 +78,15 @@ TEST_F(MenuManagerTest, TheSoundSwitchesFlipVolumesAndIcons) {
 TEST_F(MenuManagerTest, TheDisplayFollowsCoinsLivesAndProgressEveryFrame) {
     open(1);
     frames(1);
-    EXPECT_EQ(text("HUD/Coins/Count"), "x100");
-    EXPECT_EQ(text("Finish/Card/Coins"), "x100");
-    EXPECT_EQ(text("HUD/Lives/Count"), "x5");
+    EXPECT_EQ(text("HUD/Coins/Counter"), "x100");
+    EXPECT_EQ(text("Finish/Card/Coins/Counter"), "x100");
+    EXPECT_EQ(text("HUD/Lives/Counter"), "x5");
     GlobalValue::SavedCoins(117);
     GlobalValue::SavedLive(2);
     frames(1);
-    EXPECT_EQ(text("HUD/Coins/Count"), "x117");
-    EXPECT_EQ(text("HUD/Lives/Count"), "x2");
-    EXPECT_EQ(text("Continue/Card/Heart/Lives"), "x2");
+    EXPECT_EQ(text("HUD/Coins/Counter"), "x117");
+    EXPECT_EQ(text("HUD/Lives/Counter"), "x2");
+    EXPECT_EQ(text("Continue/Card/Heart/Lives/Count"), "x2");
 
     UiSlider& progress = *menu().progressSlider.get();
     PlayerController* player = game().Player();
@@ -101,7 +101,7 @@ TEST_F(MenuManagerTest, TheDisplayFollowsCoinsLivesAndProgressEveryFrame) {
 
     open(1, {.testLevel = true});
     frames(1);
-    EXPECT_EQ(text("HUD/Lives/Count"), "关卡");
+    EXPECT_EQ(text("HUD/Lives/Counter"), "关卡");
 }
 
 TEST_F(MenuManagerTest, ALevelWithoutAFinishSaysSoOnceAndMeasuresTowardsZero) {
