@@ -262,6 +262,28 @@ TEST_F(MenuManagerTest, EscapeAndLosingTheFocusOpenThePausePanel) {
     EXPECT_FALSE(shown("Pause"));
 }
 
+// Without a pointer: each card opens with its primary button in focus, and confirm presses it.
+TEST_F(MenuManagerTest, TheCardsWorkByKeys) {
+    auto press = [&](Key k) {
+        world.input().queue({InputEvent::Kind::KeyDown, k});
+        frames(1);
+        world.input().queue({InputEvent::Kind::KeyUp, k});
+        frames(1);
+    };
+    open(1);
+    GlobalValue::SavedLive(2);
+    press(Key::Escape);
+    ASSERT_TRUE(shown("Pause"));
+    press(Key::Return);
+    EXPECT_FALSE(shown("Pause")) << "Resume had the focus";
+    dieInThePit();
+    seconds(1.1);
+    ASSERT_TRUE(shown("Continue"));
+    press(Key::Return);
+    EXPECT_FALSE(shown("Continue"));
+    EXPECT_EQ(GlobalValue::SavedLive(), 1) << "the heart had the focus";
+}
+
 TEST_F(MenuManagerTest, RestartNextLevelAndHomeLoadTheirScenes) {
     GlobalValue::LevelHighest(12);
     open(12);
