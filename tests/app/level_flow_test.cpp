@@ -242,4 +242,30 @@ TEST_F(LevelFlow, LosingTheFocusPausesAndEscapeResumes) {
     EXPECT_EQ(resumed.gameState(), "Playing");
 }
 
+// The level's cards with a controller and the keyboard alone: Start pauses, the pause panel's primary
+// button has the focus and the arrows move it, Escape on the panel resumes (and does not pause again in
+// the same press), and A on Resume resumes a run started by a key.
+TEST_F(LevelFlow, TheLevelsCardsArePlayedWithoutAPointer) {
+    const std::string script =
+        "0.5 button-down Start\n0.55 button-up Start\n"
+        "0.7 key-down Down\n0.75 key-up Down\n"
+        "0.9 key-down Escape\n0.95 key-up Escape\n"
+        "1.1 key-down Return\n1.15 key-up Return\n"
+        "1.5 key-down Escape\n1.55 key-up Escape\n"
+        "1.7 button-down A\n1.75 button-up A\n";
+    Played r = play("Level 1", 1, script, 2.0, {ui("Pause")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> focus;
+    for (const Json& line : r.trace) {
+        const Json& b = line["focus"]["button"];
+        const std::string at = b.is_string() ? b.get<std::string>().substr(std::string(kUi).size()) : "none";
+        if (focus.empty() || focus.back() != at) focus.push_back(at);
+    }
+    EXPECT_EQ(focus, (std::vector<std::string>{"none", "Pause/Card/Resume", "Pause/Card/Restart", "none",
+                                               "Pause/Card/Resume", "none"}));
+    EXPECT_FALSE(r.shown(ui("Pause")));
+    EXPECT_EQ(r.end["timeScale"], 1);
+    EXPECT_EQ(r.gameState(), "Playing");
+}
+
 }  // namespace
