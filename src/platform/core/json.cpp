@@ -33,9 +33,13 @@ void checkNesting(const std::string& text, const std::string& fileName) {
 }  // namespace
 
 Json parseContentJson(const std::string& text, const std::string& fileName) {
+    return parseContentJson(text, fileName, nullptr);
+}
+
+Json parseContentJson(const std::string& text, const std::string& fileName, const Json::parser_callback_t& onValue) {
     checkNesting(text, fileName);
     try {
-        return Json::parse(text, nullptr, true, true);
+        return Json::parse(text, onValue, true, true);
     } catch (const Json::parse_error& e) {
         size_t line = 1, column = 1;
         for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {

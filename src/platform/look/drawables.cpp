@@ -155,6 +155,7 @@ Bounds Drawables::boundsOf(const GroundShadow& s) {
 void Drawables::add(MeshRenderer* r) {
     if (r->drawSlot_ != Filed<MeshRenderer>::kNone) return;
     r->drawSlot_ = meshes_.add(r, frame_);
+    r->drawables_ = this;
     r->gameObject()->watchChanges(r);
 }
 
@@ -163,6 +164,7 @@ void Drawables::remove(MeshRenderer* r) {
     if (meshes_.takeMarked(r->drawSlot_)) std::erase(movedMeshes_, r->drawSlot_);
     meshes_.remove(r->drawSlot_);
     r->drawSlot_ = Filed<MeshRenderer>::kNone;
+    r->drawables_ = nullptr;
     r->gameObject()->unwatchChanges(r);
 }
 
@@ -175,6 +177,7 @@ void Drawables::moved(MeshRenderer* r) {
 void Drawables::add(GroundShadow* s) {
     if (s->drawSlot_ != Filed<GroundShadow>::kNone) return;
     s->drawSlot_ = shadows_.add(s, frame_);
+    s->drawables_ = this;
     s->gameObject()->watchChanges(s);
 }
 
@@ -182,6 +185,7 @@ void Drawables::remove(GroundShadow* s) {
     if (s->drawSlot_ == Filed<GroundShadow>::kNone) return;
     shadows_.remove(s->drawSlot_);
     s->drawSlot_ = Filed<GroundShadow>::kNone;
+    s->drawables_ = nullptr;
     s->gameObject()->unwatchChanges(s);
 }
 

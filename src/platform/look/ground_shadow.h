@@ -11,6 +11,8 @@
 
 namespace leaprun {
 
+class Drawables;
+
 class GroundShadow final : public Component {
 public:
     float radius = 0.5f;    // on the ground right under the object
@@ -37,7 +39,8 @@ public:
 
 private:
     friend class Drawables;
-    uint32_t drawSlot_ = UINT32_MAX;  // enrolled with the world's drawables
+    Drawables* drawables_ = nullptr;  // enrolled with, at this slot: a move is told without a look-up
+    uint32_t drawSlot_ = UINT32_MAX;
 };
 
 }  // namespace leaprun

@@ -13,7 +13,7 @@ void MeshRenderer::onDisable() {
 }
 
 void MeshRenderer::onObjectChanged() {
-    if (Drawables* d = world().system<Drawables>()) d->moved(this);
+    if (drawables_) drawables_->moved(this);
 }
 
 }  // namespace leaprun

@@ -14,6 +14,8 @@ namespace leaprun {
 // diameter 1, a capsule and a cylinder of diameter 1 and height 2, a quad facing the camera.
 enum class MeshKind { Box, Wedge, Sphere, Capsule, Cylinder, Quad };
 
+class Drawables;
+
 class MeshRenderer final : public Component {
 public:
     MeshKind mesh = MeshKind::Box;
@@ -41,7 +43,8 @@ public:
 
 private:
     friend class Drawables;
-    uint32_t drawSlot_ = UINT32_MAX;  // enrolled with the world's drawables
+    Drawables* drawables_ = nullptr;  // enrolled with, at this slot: a move is told without a look-up
+    uint32_t drawSlot_ = UINT32_MAX;
 };
 
 }  // namespace leaprun

@@ -123,13 +123,12 @@ void Collider::refresh() {
     if (!gameObject() || !isActiveAndEnabled()) return;
     if (PhysicsSystem* system = world().system<PhysicsSystem>()) {
         sync(*system);
-        if (enrolled_) system->settle(this);
+        system->settle(this);
     }
 }
 
 void Collider::onObjectChanged() {
-    if (!enrolled_) return;
-    if (PhysicsSystem* system = world().system<PhysicsSystem>()) system->changed(this);
+    if (enrolledWith_) enrolledWith_->changed(this);
 }
 
 void Collider::onFieldsChanged() { onObjectChanged(); }

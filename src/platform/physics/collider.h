@@ -66,7 +66,7 @@ protected:
     int syncedLayer_ = 0;
     MotionKind syncedMotion_ = MotionKind::Static;
     bool refused_ = false;  // the last shape was degenerate; already logged
-    bool enrolled_ = false;
+    PhysicsSystem* enrolledWith_ = nullptr;  // a change of the object is told without a look-up
     size_t followIndex_ = size_t(-1);   // in the system's list synced every step
     size_t changedIndex_ = size_t(-1);  // in the system's list of colliders whose object changed
 };

@@ -40,26 +40,26 @@ void removeFrom(std::vector<Collider*>& list, Collider* c) {
 }
 
 void PhysicsSystem::enroll(Collider* collider) {
-    if (collider->enrolled_) return;
-    collider->enrolled_ = true;
+    if (collider->enrolledWith_) return;
+    collider->enrolledWith_ = this;
     collider->gameObject()->watchChanges(collider);
 }
 
 void PhysicsSystem::withdraw(Collider* collider) {
-    if (!collider->enrolled_) return;
-    collider->enrolled_ = false;
+    if (!collider->enrolledWith_) return;
+    collider->enrolledWith_ = nullptr;
     collider->gameObject()->unwatchChanges(collider);
     unfollow(collider);
     removeFrom<&Collider::changedIndex_>(changed_, collider);
 }
 
 void PhysicsSystem::changed(Collider* collider) {
-    if (collider->enrolled_ && collider->followIndex_ == size_t(-1))
+    if (collider->enrolledWith_ && collider->followIndex_ == size_t(-1))
         addTo<&Collider::changedIndex_>(changed_, collider);
 }
 
 void PhysicsSystem::settle(Collider* collider) {
-    if (!collider->enrolled_) return;
+    if (!collider->enrolledWith_) return;
     if (collider->followedEveryStep()) follow(collider);
     else unfollow(collider);
 }

@@ -385,26 +385,29 @@ struct PhysicsWorld::Impl {
     // already in the tree and every insert walks a path of logarithmic length.
     void flushStatics() {
         if (pendingStatics.empty()) return;
-        std::vector<uint32_t> order = std::move(pendingStatics);
+        struct Queued {
+            double x, y, z;
+            uint32_t index;
+            bool operator<(const Queued& o) const { return std::tie(x, y, z, index) < std::tie(o.x, o.y, o.z, o.index); }
+        };
+        std::vector<Queued> order;
+        order.reserve(pendingStatics.size());
+        for (uint32_t i : pendingStatics) {
+            Entry& e = entries[i];
+            if (!e.queued) continue;  // removed, switched off or already in (listed twice)
+            e.queued = false;
+            const btVector3& p = e.object->getWorldTransform().getOrigin();
+            order.push_back({p.x(), p.y(), p.z(), i});
+        }
         pendingStatics.clear();
         std::sort(order.begin(), order.end());
-        order.erase(std::unique(order.begin(), order.end()), order.end());
-        std::erase_if(order, [&](uint32_t i) { return !entries[i].queued; });
-        auto where = [&](uint32_t i) {
-            const btVector3& p = entries[i].object->getWorldTransform().getOrigin();
-            return std::make_tuple(p.x(), p.y(), p.z(), i);
-        };
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return where(a) < where(b); });
         int bits = 0;
         while ((size_t(1) << bits) < order.size()) ++bits;
         for (size_t k = 0; k < (size_t(1) << bits); ++k) {
             size_t i = 0;
             for (int b = 0; b < bits; ++b)
                 if (k & (size_t(1) << b)) i |= size_t(1) << (bits - 1 - b);
-            if (i >= order.size()) continue;
-            Entry& e = entries[order[i]];
-            e.queued = false;
-            insert(e);
+            if (i < order.size()) insert(entries[order[i].index]);
         }
     }
     void flushStatics() const { const_cast<Impl*>(this)->flushStatics(); }

@@ -376,20 +376,35 @@ std::vector<GameObject*> SceneLoader::buildFromText(World& world, const std::str
     TemplateCache& cache = world.systemOf<TemplateCache>();
     Build b(world, *this, cache, fileName, false);
     try {
-        Json doc = parseContentJson(text, fileName);
-        if (!doc.is_object()) b.fail("a scene file is an object with \"objects\"");
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "objects") {
-                Build::Scope s(b.reader, it.key());
-                b.fail("unknown key \"" + it.key() + "\"; a scene file has only \"objects\"");
+        // Each object is built as soon as it has been read and its text dropped: a level of thousands
+        // of objects never holds its whole document, whose freeing used to cost as much as the parse.
+        bool inObjects = false, sawObjects = false;
+        size_t index = 0;
+        auto onValue = [&](int depth, Json::parse_event_t event, Json& parsed) {
+            using Event = Json::parse_event_t;
+            if (depth == 1 && event == Event::key) {
+                const std::string& key = parsed.get_ref<const std::string&>();
+                Build::Scope s(b.reader, key);
+                if (key != "objects") b.fail("unknown key \"" + key + "\"; a scene file has only \"objects\"");
+                if (sawObjects) b.fail("\"objects\" is given twice");
+                sawObjects = true;
+            } else if (depth == 1 && event == Event::array_start) {
+                inObjects = sawObjects;
+            } else if (depth == 1 && event == Event::array_end) {
+                inObjects = false;
+            } else if (depth == 2 && inObjects &&
+                       (event == Event::object_end || event == Event::array_end || event == Event::value)) {
+                Build::Scope s(b.reader, "objects");
+                Build::Scope item(b.reader, std::to_string(index++));
+                b.buildObject(parsed, nullptr, 0);
+                return false;
             }
+            return true;
+        };
+        Json doc = parseContentJson(text, fileName, onValue);
+        if (!doc.is_object()) b.fail("a scene file is an object with \"objects\"");
         auto objects = doc.find("objects");
         if (objects == doc.end() || !objects->is_array()) b.fail("a scene file needs an array \"objects\"");
-        Build::Scope s(b.reader, "objects");
-        for (size_t i = 0; i < objects->size(); ++i) {
-            Build::Scope item(b.reader, std::to_string(i));
-            b.buildObject((*objects)[i], nullptr, 0);
-        }
         b.resolveReferences();
     } catch (const ContentError&) {
         world.discardStaged(b.roots);

@@ -206,6 +206,15 @@ TEST_F(Fixture, MalformedFilesGiveLocatedErrorsAndLeaveNothing) {
          "scenes/Bad.json: at /objects/0/components/0/target: content path \"../templates/loop_a.json\" must not "
          "leave the content folder"},
         {R"({"objects": [], "extra": 1})", "scenes/Bad.json: at /extra: unknown key \"extra\"; a scene file has only \"objects\""},
+        // Objects are built as they are read: what comes after them still fails the whole file.
+        {R"({"objects": [{"name": "A"}], "objects": [{"name": "B"}]})",
+         "scenes/Bad.json: at /objects: \"objects\" is given twice"},
+        {"{\"objects\": [{\"name\": \"A\"},\n {\"name\": \"B\"} oops]}",
+         "scenes/Bad.json:2:16: malformed JSON: syntax error while parsing array - invalid literal; last read: "
+         "'\"B\"} o'; expected ']'"},
+        {R"({"objects": [{"name": "A"}, 3]})", "scenes/Bad.json: at /objects/1: expected an object definition"},
+        {R"({"objects": {"a": {"name": "A"}}})", "scenes/Bad.json: at /: a scene file needs an array \"objects\""},
+        {R"([{"objects": []}])", "scenes/Bad.json: at /: a scene file is an object with \"objects\""},
     };
     size_t before = ObjectRegistry::liveCount();
     for (const BadCase& c : cases) EXPECT_EQ(errorOf(c.text), c.message) << c.text;
