@@ -2,6 +2,11 @@
 
 namespace leaprun {
 
+size_t systemdetail::nextSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 std::map<std::string, SystemType>& SystemRegistry::byName() {
     static std::map<std::string, SystemType> types;
     return types;

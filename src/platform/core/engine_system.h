@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace leaprun {
@@ -24,9 +23,21 @@ public:
     virtual void onEndFrame(World&) {}
 };
 
+namespace systemdetail {
+size_t nextSlot();
+}  // namespace systemdetail
+
+// A small number per system type, handed out on first use: finding a world's system is an index, not a
+// hash of the type's name (engine components look theirs up on every move).
+template <class S>
+size_t systemSlot() {
+    static const size_t slot = systemdetail::nextSlot();
+    return slot;
+}
+
 struct SystemType {
     std::string name;
-    std::type_index cppType = typeid(void);
+    size_t slot = 0;
     std::unique_ptr<EngineSystem> (*create)() = nullptr;
 };
 
@@ -34,7 +45,7 @@ class SystemRegistry {
 public:
     template <class S>
     static const SystemType& add(std::string name) {
-        return add(SystemType{std::move(name), typeid(S), []() -> std::unique_ptr<EngineSystem> {
+        return add(SystemType{std::move(name), systemSlot<S>(), []() -> std::unique_ptr<EngineSystem> {
                                   return std::make_unique<S>();
                               }});
     }

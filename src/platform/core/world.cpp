@@ -17,7 +17,7 @@ World* World::current() { return currentWorld; }
 World::World() {
     previousCurrent_ = currentWorld;
     currentWorld = this;
-    for (const SystemType* type : SystemRegistry::all()) join(type->cppType, type->create());
+    for (const SystemType* type : SystemRegistry::all()) join(type->slot, type->create());
 }
 
 World::~World() {
@@ -163,8 +163,9 @@ void World::joinUpdateLists(Component* c) {
     if (t.hasLateUpdate) insert(lateList_);
 }
 
-void World::join(std::type_index type, std::unique_ptr<EngineSystem> system) {
-    systemIndex_[type] = system.get();
+void World::join(size_t slot, std::unique_ptr<EngineSystem> system) {
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = system.get();
     (inFrame_ ? joining_ : systems_).push_back(std::move(system));
 }
 

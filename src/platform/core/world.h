@@ -9,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -147,8 +145,8 @@ public:
     // --- services
     template <class S>
     S* system() const {
-        auto it = systemIndex_.find(typeid(S));
-        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+        const size_t slot = systemSlot<S>();
+        return slot < systemSlots_.size() ? static_cast<S*>(systemSlots_[slot]) : nullptr;
     }
     // The system of that type; one the world was not made with is added (see addSystem).
     template <class S>
@@ -166,7 +164,7 @@ public:
             return *existing;
         }
         S* raw = s.get();
-        join(typeid(S), std::move(s));
+        join(systemSlot<S>(), std::move(s));
         return *raw;
     }
 
@@ -187,7 +185,7 @@ public:
 
 private:
     friend class GameObject;
-    void join(std::type_index type, std::unique_ptr<EngineSystem> system);
+    void join(size_t slot, std::unique_ptr<EngineSystem> system);
     void refuseSecondSystem(const char* typeName);
     bool isLiveHere(const GameObject* o) const;  // in this world's live scene (not staged, not a template)
     void beginFrameTime(float realDelta);
@@ -258,7 +256,7 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<std::unique_ptr<EngineSystem>> joining_;  // added during the current frame
     bool inFrame_ = false;
-    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+    std::vector<EngineSystem*> systemSlots_;  // by systemSlot<S>(); null where the world has none
     World* previousCurrent_ = nullptr;
 };
 
