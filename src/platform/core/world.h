@@ -96,6 +96,8 @@ public:
     GameObject* createPrototype(std::string name);
     // A staged copy of a tree (a loader placing a template instance), references remapped.
     GameObject* copyStaged(GameObject* original, GameObject* stagedParent = nullptr);
+    // A prototype copied from another (a template built on another template), references remapped.
+    GameObject* copyPrototype(GameObject* original);
 
     const std::vector<GameObject*>& roots() const { return roots_; }
 

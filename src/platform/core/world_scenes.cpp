@@ -93,6 +93,18 @@ GameObject* World::copyStaged(GameObject* original, GameObject* stagedParent) {
     return copy;
 }
 
+GameObject* World::copyPrototype(GameObject* original) {
+    GameObject* copy = copyStaged(original);
+    if (!copy) return nullptr;
+    std::function<void(GameObject*)> mark = [&](GameObject* o) {
+        o->prototype_ = true;
+        for (GameObject* c : o->children_) mark(c);
+    };
+    mark(copy);
+    prototypes_.push_back(copy);
+    return copy;
+}
+
 GameObject* World::instantiate(GameObject* original, GameObject* parent) {
     if (!LEAPRUN_EXPECT(original, "instantiate: no original to copy")) return nullptr;
     if (!LEAPRUN_EXPECT(!parent || isLiveHere(parent), "instantiate: the parent is not a live object of this world"))

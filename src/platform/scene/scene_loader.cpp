@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <fstream>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/core/assets.h"
@@ -20,6 +21,31 @@ public:
     std::vector<std::string> loading;  // the chain of templates being built, for cycle errors
 };
 LEAPRUN_SYSTEM(TemplateCache);
+
+// An error inside a template, with the files that instanced it (innermost first), so that a fault deep
+// in a chain of variants says how the file at fault was reached.
+class TemplateError final : public ContentError {
+public:
+    TemplateError(std::string fault, std::vector<std::string> trail)
+        : ContentError(compose(fault, trail)), fault(std::move(fault)), trail(std::move(trail)) {}
+    std::string fault;
+    std::vector<std::string> trail;  // empty: the message names the chain itself (a cycle)
+
+private:
+    static std::string compose(const std::string& fault, const std::vector<std::string>& trail) {
+        if (trail.empty()) return fault;
+        std::string out = fault + " (";
+        for (size_t i = 0; i < trail.size(); ++i) out += (i ? ", from " : "from ") + trail[i];
+        return out + ")";
+    }
+};
+
+// The level records of the scenes built in a world, by scene name.
+class LevelRecords final : public EngineSystem {
+public:
+    std::unordered_map<std::string, LevelInfo> byScene;
+};
+LEAPRUN_SYSTEM(LevelRecords);
 
 struct Deferred {
     std::string pointer;
@@ -44,6 +70,17 @@ private:
     JsonPointer pointer_;
 };
 
+// The objects a path names, up to two: enough to tell one from several.
+struct Matches {
+    GameObject* found[2] = {nullptr, nullptr};
+    size_t count = 0;
+    void add(GameObject* o) { found[count++] = o; }
+    bool full() const { return count == 2; }
+};
+
+// The keys of an object itself that a "set" override may also give any object of an instance's tree.
+const std::vector<std::string> kObjectProperties = {"active", "layer", "position", "rotation", "scale", "tag"};
+
 // One file being built: a scene (its objects become staged roots) or a template (one prototype root).
 class Build {
 public:
@@ -59,6 +96,14 @@ public:
     std::vector<GameObject*> roots;
     std::vector<Deferred> deferred;
     size_t objectCount = 0;
+    // Where the roots were written, for errors that name it: a template's whole document; for a scene,
+    // the object being built (the others' text is dropped once built) and the scene's text, parsed again
+    // only to word an error about an earlier object.
+    const Json* definitions = nullptr;
+    const Json* building = nullptr;
+    const std::string* sceneText = nullptr;
+    mutable std::optional<Json> reparsed;
+    const Json& rootDefinition(size_t i) const;
 
     [[noreturn]] void fail(const std::string& message) {
         throw ContentError(file + ": at " + reader.pointer() + ": " + message);
@@ -70,18 +115,30 @@ public:
         ~Scope() { r.pop(); }
     };
 
+    // A file without "version" is in version 1, the first format.
+    void checkVersion(const Json& doc);
+    void checkVersionValue(const Json& v);
+    // Throws the version error when the scene's text names a version this build does not know.
+    void refuseUnknownVersion();
+    LevelInfo readLevel(const Json& j);
     GameObject* buildObject(const Json& j, GameObject* parent, int depth);
+    void applyProperty(GameObject* o, const std::string& key, const Json& v);
     // The prototype at a template path this file names: a path that is no template's (outside the
     // content folder, missing) is this file's fault and named at the place that holds it.
     GameObject* templateAt(const std::string& path);
     void buildComponents(GameObject* o, const Json& list);
     void applyOverrides(GameObject* root, const Json& set);
+    GameObject* overrideTarget(GameObject* root, const std::string& path);
     void resolveReferences();
-    GameObject* resolvePath(const std::string& path) const;
+    Matches resolvePath(const std::string& path) const;
     // Top-level objects by name, in file order, so that resolving a reference does not scan every root
     // (a scene of thousands of objects referring to each other would otherwise cost the square of that).
     std::unordered_map<std::string_view, std::vector<GameObject*>> rootsByName;
     std::vector<std::string> allPaths() const;
+    std::string locate(const GameObject* o) const;
+    std::string twoMatches(const std::string& path, const Matches& matches) const {
+        return "\"" + path + "\" names two objects, at " + locate(matches.found[0]) + " and at " + locate(matches.found[1]);
+    }
 };
 
 void ContentReader::fail(const std::string& message) { build_.fail(message); }
@@ -105,6 +162,96 @@ std::shared_ptr<AssetBase> ContentReader::asset(std::type_index type, const std:
 
 const std::vector<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",   "position",
                                               "rotation", "scale",   "components", "children", "template", "set"};
+
+// Every object at `path` below `from`, searching all same-named siblings, until two are found.
+void matchesBelow(GameObject* from, std::string_view path, Matches& out) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    for (GameObject* c : from->children()) {
+        if (c->name() != part) continue;
+        if (slash == std::string_view::npos) out.add(c);
+        else matchesBelow(c, path.substr(slash + 1), out);
+        if (out.full()) return;
+    }
+}
+
+void pathsBelow(const GameObject* o, const std::string& prefix, std::vector<std::string>& out) {
+    for (const GameObject* c : o->children()) {
+        std::string p = prefix.empty() ? c->name() : prefix + "/" + c->name();
+        out.push_back(p);
+        pathsBelow(c, p, out);
+    }
+}
+
+size_t indexIn(const std::vector<GameObject*>& list, const GameObject* o) {
+    return static_cast<size_t>(std::find(list.begin(), list.end(), o) - list.begin());
+}
+
+void Build::checkVersion(const Json& doc) {
+    if (auto v = doc.find("version"); v != doc.end()) checkVersionValue(*v);
+}
+
+void Build::checkVersionValue(const Json& v) {
+    Scope s(reader, "version");
+    if (!v.is_number_unsigned() || v.get<uint64_t>() < 1) fail("a format version is a whole number from 1");
+    if (v.get<uint64_t>() > static_cast<uint64_t>(SceneLoader::kFormatVersion)) {
+        fail("unknown format version " + v.dump() + " (this build reads version " +
+             std::to_string(SceneLoader::kFormatVersion) + ")");
+    }
+}
+
+void Build::refuseUnknownVersion() {
+    Json top;
+    try {
+        // Only the top level's "version" is kept.
+        top = parseContentJson(*sceneText, file, [](int depth, Json::parse_event_t event, Json& parsed) {
+            return !(depth == 1 && event == Json::parse_event_t::key && parsed != "version");
+        });
+    } catch (const ContentError&) {
+        return;
+    }
+    if (top.is_object()) checkVersion(top);
+}
+
+const Json& Build::rootDefinition(size_t i) const {
+    if (isTemplate) return *definitions;
+    if (building && i + 1 == roots.size()) return *building;
+    if (!reparsed) reparsed = parseContentJson(*sceneText, file);
+    return reparsed->at("objects").at(i);
+}
+
+LevelInfo Build::readLevel(const Json& j) {
+    Scope s(reader, "level");
+    if (!j.is_object()) fail("expected the level's record {\"title\", \"theme\", \"parSeconds\", \"replays\"}");
+    LevelInfo level;
+    loadFields(&level, FieldTraits<LevelInfo>::fields(), j, reader, "level", {"replays"});
+    if (!(level.parSeconds >= 0)) {
+        Scope p(reader, "parSeconds");
+        fail("a par time is 0 (none) or a number of seconds");
+    }
+    auto replays = j.find("replays");
+    if (replays == j.end()) return level;
+    Scope r(reader, "replays");
+    if (!replays->is_array()) fail("expected an array of replays");
+    for (size_t i = 0; i < replays->size(); ++i) {
+        Scope item(reader, std::to_string(i));
+        const Json& rj = (*replays)[i];
+        if (!rj.is_object()) fail("expected a replay {\"input\", \"goal\", \"seconds\"}");
+        LevelReplay replay;
+        loadFields(&replay, FieldTraits<LevelReplay>::fields(), rj, reader, "replay");
+        {
+            Scope in(reader, "input");
+            std::string error;
+            if (Assets::resolve(replay.input, error).empty()) fail(error);
+        }
+        if (!(replay.seconds > 0)) {
+            Scope sec(reader, "seconds");
+            fail("a replay runs for a number of seconds above 0");
+        }
+        level.replays.push_back(std::move(replay));
+    }
+    return level;
+}
 
 void Build::buildComponents(GameObject* o, const Json& list) {
     Scope s(reader, "components");
@@ -131,21 +278,60 @@ void Build::buildComponents(GameObject* o, const Json& list) {
     }
 }
 
+void Build::applyProperty(GameObject* o, const std::string& key, const Json& v) {
+    if (key == "tag") {
+        std::string tag;
+        FieldTraits<std::string>::load(tag, v, reader);
+        o->setTag(tag);
+    } else if (key == "layer") {
+        if (v.is_string()) {
+            int layer = Layers::nameToLayer(v.get<std::string>());
+            if (layer < 0) fail("unknown layer \"" + v.get<std::string>() + "\"" + didYouMean(v.get<std::string>(), Layers::names()));
+            o->setLayer(layer);
+        } else {
+            int layer = 0;
+            FieldTraits<int>::load(layer, v, reader);
+            if (layer < 0 || layer > 31) fail("a layer is a name or a number from 0 to 31");
+            o->setLayer(layer);
+        }
+    } else if (key == "active") {
+        bool active = true;
+        FieldTraits<bool>::load(active, v, reader);
+        o->setActive(active);  // staged: no hooks run until the scene is adopted
+    } else if (key == "position") {
+        Vec3 p;
+        FieldTraits<Vec3>::load(p, v, reader);
+        o->setLocalPosition(p);
+    } else if (key == "rotation") {
+        Quat q;
+        FieldTraits<Quat>::load(q, v, reader);
+        o->setLocalRotation(q);
+    } else if (key == "scale") {
+        Vec3 sc;
+        FieldTraits<Vec3>::load(sc, v, reader);
+        o->setLocalScale(sc);
+    }
+}
+
 GameObject* Build::buildObject(const Json& j, GameObject* parent, int depth) {
     if (!j.is_object()) fail("expected an object definition");
     if (depth > SceneLoader::kMaxDepth) fail("objects nested deeper than " + std::to_string(SceneLoader::kMaxDepth));
     if (++objectCount > SceneLoader::kMaxObjects) fail("more than " + std::to_string(SceneLoader::kMaxObjects) + " objects");
+    const bool fileRoot = isTemplate && !parent;
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) != kObjectKeys.end()) continue;
+        if (fileRoot && it.key() == "version") continue;
         Scope s(reader, it.key());
+        if (it.key() == "version") fail("\"version\" belongs at the top of the file");
         fail("unknown key \"" + it.key() + "\"" + didYouMean(it.key(), kObjectKeys));
     }
     GameObject* o = nullptr;
     if (auto t = j.find("template"); t != j.end()) {
         Scope s(reader, "template");
         if (!t->is_string()) fail("expected a template's content path");
-        if (isTemplate && !parent) fail("a template's root cannot itself be a template instance");
-        o = world.copyStaged(templateAt(t->get<std::string>()), parent);
+        GameObject* base = templateAt(t->get<std::string>());
+        // A template whose root instances another is a variant of it: a prototype of its own.
+        o = fileRoot ? world.copyPrototype(base) : world.copyStaged(base, parent);
     } else {
         std::string name = "Object";
         if (auto n = j.find("name"); n != j.end()) {
@@ -163,50 +349,11 @@ GameObject* Build::buildObject(const Json& j, GameObject* parent, int depth) {
         FieldTraits<std::string>::load(name, *n, reader);
         o->setName(name);
     }
-    if (auto v = j.find("tag"); v != j.end()) {
-        Scope s(reader, "tag");
-        std::string tag;
-        FieldTraits<std::string>::load(tag, *v, reader);
-        o->setTag(tag);
-    }
-    if (auto v = j.find("layer"); v != j.end()) {
-        Scope s(reader, "layer");
-        if (v->is_string()) {
-            int layer = Layers::nameToLayer(v->get<std::string>());
-            if (layer < 0) {
-                fail("unknown layer \"" + v->get<std::string>() + "\"" + didYouMean(v->get<std::string>(), Layers::names()));
-            }
-            o->setLayer(layer);
-        } else {
-            int layer = 0;
-            FieldTraits<int>::load(layer, *v, reader);
-            if (layer < 0 || layer > 31) fail("a layer is a name or a number from 0 to 31");
-            o->setLayer(layer);
-        }
-    }
-    if (auto v = j.find("active"); v != j.end()) {
-        Scope s(reader, "active");
-        bool active = true;
-        FieldTraits<bool>::load(active, *v, reader);
-        o->setActive(active);  // staged: no hooks run until the scene is adopted
-    }
-    if (auto v = j.find("position"); v != j.end()) {
-        Scope s(reader, "position");
-        Vec3 p;
-        FieldTraits<Vec3>::load(p, *v, reader);
-        o->setLocalPosition(p);
-    }
-    if (auto v = j.find("rotation"); v != j.end()) {
-        Scope s(reader, "rotation");
-        Quat q;
-        FieldTraits<Quat>::load(q, *v, reader);
-        o->setLocalRotation(q);
-    }
-    if (auto v = j.find("scale"); v != j.end()) {
-        Scope s(reader, "scale");
-        Vec3 sc;
-        FieldTraits<Vec3>::load(sc, *v, reader);
-        o->setLocalScale(sc);
+    for (const char* key : {"tag", "layer", "active", "position", "rotation", "scale"}) {
+        auto v = j.find(key);
+        if (v == j.end()) continue;
+        Scope s(reader, key);
+        applyProperty(o, key, *v);
     }
     if (auto v = j.find("components"); v != j.end()) buildComponents(o, *v);
     if (auto v = j.find("children"); v != j.end()) {
@@ -230,11 +377,48 @@ GameObject* Build::templateAt(const std::string& path) {
         std::string error;
         if (Assets::resolve(path, error).empty()) fail(error);
     }
-    return loader.loadTemplate(world, path);
+    auto chain = [&] {
+        std::string out;
+        for (const auto& t : cache.loading) out += t + " -> ";
+        return out + path;
+    };
+    // Located where the chain closes, which is the reference to change.
+    const std::string here = file + ": at " + reader.pointer() + ": ";
+    if (std::find(cache.loading.begin(), cache.loading.end(), path) != cache.loading.end()) {
+        throw TemplateError(here + "template cycle: " + chain(), {});
+    }
+    if (cache.loading.size() >= static_cast<size_t>(SceneLoader::kMaxTemplateNesting)) {
+        throw TemplateError(
+            here + "templates nested deeper than " + std::to_string(SceneLoader::kMaxTemplateNesting) + ": " + chain(), {});
+    }
+    const std::string from = file + " at " + reader.pointer();
+    try {
+        return loader.loadTemplate(world, path);
+    } catch (const TemplateError& e) {
+        if (e.trail.empty()) throw;
+        std::vector<std::string> trail = e.trail;
+        trail.push_back(from);
+        throw TemplateError(e.fault, std::move(trail));
+    } catch (const ContentError& e) {
+        throw TemplateError(e.what(), {from});
+    }
+}
+
+GameObject* Build::overrideTarget(GameObject* root, const std::string& path) {
+    if (path.empty()) return root;
+    Matches matches;
+    matchesBelow(root, path, matches);
+    if (matches.full()) fail(twoMatches(path, matches));
+    if (matches.count == 0) {
+        std::vector<std::string> paths;
+        pathsBelow(root, "", paths);
+        fail("the template has no object at \"" + path + "\"" + didYouMean(path, paths));
+    }
+    return matches.found[0];
 }
 
 void Build::applyOverrides(GameObject* root, const Json& set) {
-    if (!set.is_object()) fail("expected an object of \"[path:]Type.field\": value");
+    if (!set.is_object()) fail("expected an object of \"[path:]Type.field\" or \"[path:]property\": value");
     for (auto it = set.begin(); it != set.end(); ++it) {
         Scope s(reader, it.key());
         const std::string& key = it.key();
@@ -243,11 +427,21 @@ void Build::applyOverrides(GameObject* root, const Json& set) {
             path = key.substr(0, colon);
             rest = key.substr(colon + 1);
         }
+        GameObject* target = overrideTarget(root, path);
         size_t dot = rest.find('.');
-        if (dot == std::string::npos) fail("an override is \"[path:]Type.field\", got \"" + key + "\"");
+        if (dot == std::string::npos) {
+            if (std::find(kObjectProperties.begin(), kObjectProperties.end(), rest) != kObjectProperties.end()) {
+                applyProperty(target, rest, it.value());
+                continue;
+            }
+            if (ComponentRegistry::find(rest)) fail("an override names the field: \"" + key + ".field\"");
+            std::string hint = didYouMean(rest, kObjectProperties);
+            fail("unknown property \"" + rest + "\"" +
+                 (hint.empty() ? "; an override is \"[path:]Type.field\" or \"[path:]\" with one of active, layer, "
+                                 "position, rotation, scale, tag"
+                               : hint));
+        }
         std::string typeName = rest.substr(0, dot), fieldName = rest.substr(dot + 1);
-        GameObject* target = path.empty() ? root : root->find(path);
-        if (!target) fail("the template has no object at \"" + path + "\"");
         const ComponentType* type = ComponentRegistry::find(typeName);
         if (!type) {
             fail("unknown component type \"" + typeName + "\"" + didYouMean(typeName, ComponentRegistry::names()));
@@ -271,50 +465,73 @@ void Build::applyOverrides(GameObject* root, const Json& set) {
     }
 }
 
-GameObject* Build::resolvePath(const std::string& path) const {
+Matches Build::resolvePath(const std::string& path) const {
+    Matches matches;
     if (isTemplate) {
         GameObject* root = roots.empty() ? nullptr : roots.front();
-        if (!root) return nullptr;
-        if (path.empty() || path == ".") return root;
-        return root->find(path);
+        if (!root) return matches;
+        if (path.empty() || path == ".") matches.add(root);
+        else matchesBelow(root, path, matches);
+        return matches;
     }
     size_t slash = path.find('/');
     auto named = rootsByName.find(std::string_view(path).substr(0, slash));
-    if (named == rootsByName.end()) return nullptr;
+    if (named == rootsByName.end()) return matches;
     for (GameObject* r : named->second) {
-        GameObject* o = slash == std::string::npos ? r : r->find(path.substr(slash + 1));
-        if (o) return o;
+        if (slash == std::string::npos) matches.add(r);
+        else matchesBelow(r, std::string_view(path).substr(slash + 1), matches);
+        if (matches.full()) break;
     }
-    return nullptr;
+    return matches;
 }
 
 std::vector<std::string> Build::allPaths() const {
     std::vector<std::string> out;
-    std::function<void(GameObject*, const std::string&)> walk = [&](GameObject* o, const std::string& prefix) {
-        std::string p = prefix.empty() ? o->name() : prefix + "/" + o->name();
-        out.push_back(p);
-        for (GameObject* c : o->children()) walk(c, p);
-    };
     if (isTemplate) {
-        if (!roots.empty())
-            for (GameObject* c : roots.front()->children()) walk(c, "");
+        if (!roots.empty()) pathsBelow(roots.front(), "", out);
     } else {
-        for (GameObject* r : roots) walk(r, "");
+        for (GameObject* r : roots) {
+            out.push_back(r->name());
+            pathsBelow(r, r->name(), out);
+        }
     }
     return out;
+}
+
+std::string Build::locate(const GameObject* o) const {
+    std::vector<const GameObject*> chain;
+    for (const GameObject* p = o; p; p = p->parent()) chain.push_back(p);
+    std::reverse(chain.begin(), chain.end());
+    const size_t rootIndex = indexIn(roots, chain.front());
+    const Json* j = &rootDefinition(rootIndex);
+    std::string pointer = isTemplate ? "" : "/objects/" + std::to_string(rootIndex);
+    for (size_t d = 1; d < chain.size(); ++d) {
+        size_t k = indexIn(chain[d - 1]->children(), chain[d]);
+        size_t fromTemplate = 0;
+        if (auto t = j->find("template"); t != j->end()) {
+            auto proto = cache.prototypes.find(t->get<std::string>());
+            if (proto != cache.prototypes.end() && proto->second) fromTemplate = proto->second->children().size();
+        }
+        if (k < fromTemplate) {
+            std::string inner;
+            for (size_t e = d; e < chain.size(); ++e) inner += (inner.empty() ? "" : "/") + chain[e]->name();
+            return (pointer.empty() ? "/" : pointer) + " (its template's child " + std::to_string(k) + ", \"" + inner + "\")";
+        }
+        j = &j->at("children").at(k - fromTemplate);
+        pointer += "/children/" + std::to_string(k - fromTemplate);
+    }
+    return pointer.empty() ? "/" : pointer;
 }
 
 void Build::resolveReferences() {
     rootsByName.clear();
     for (GameObject* r : roots) rootsByName[r->name()].push_back(r);
     for (Deferred& d : deferred) {
-        GameObject* target = resolvePath(d.path);
+        Matches matches = resolvePath(d.path);
         std::string error;
-        if (!target) {
-            error = "no object at \"" + d.path + "\"" + didYouMean(d.path, allPaths());
-        } else {
-            error = d.resolve(target);
-        }
+        if (matches.count == 0) error = "no object at \"" + d.path + "\"" + didYouMean(d.path, allPaths());
+        else if (matches.full()) error = twoMatches(d.path, matches);
+        else error = d.resolve(matches.found[0]);
         if (!error.empty()) throw ContentError(file + ": at " + d.pointer + ": " + error);
     }
 }
@@ -369,34 +586,56 @@ void SceneLoader::loadProject(World& world) {
 std::vector<GameObject*> SceneLoader::build(World& world, const std::string& sceneName) {
     assert(!contentDir_.empty() && "scenes are built from a content folder");
     const std::string file = scenePath(sceneName);
-    return buildFromText(world, readContentFile(file), "scenes/" + sceneName + ".json");
+    std::optional<LevelInfo> level;
+    std::vector<GameObject*> roots = buildScene(world, readContentFile(file), "scenes/" + sceneName + ".json", &level);
+    auto& records = world.systemOf<LevelRecords>().byScene;
+    if (level) records[sceneName] = std::move(*level);
+    else records.erase(sceneName);
+    return roots;
 }
 
 std::vector<GameObject*> SceneLoader::buildFromText(World& world, const std::string& text, const std::string& fileName) {
+    return buildScene(world, text, fileName, nullptr);
+}
+
+std::vector<GameObject*> SceneLoader::buildScene(World& world, const std::string& text, const std::string& fileName,
+                                                 std::optional<LevelInfo>* level) {
+    static const std::vector<std::string> kSceneKeys = {"version", "level", "objects"};
     TemplateCache& cache = world.systemOf<TemplateCache>();
     Build b(world, *this, cache, fileName, false);
+    b.sceneText = &text;
+    bool versionRead = false;
     try {
         // Each object is built as soon as it has been read and its text dropped: a level of thousands
         // of objects never holds its whole document, whose freeing used to cost as much as the parse.
         bool inObjects = false, sawObjects = false;
+        std::string key;
         size_t index = 0;
         auto onValue = [&](int depth, Json::parse_event_t event, Json& parsed) {
             using Event = Json::parse_event_t;
+            const bool complete = event == Event::object_end || event == Event::array_end || event == Event::value;
             if (depth == 1 && event == Event::key) {
-                const std::string& key = parsed.get_ref<const std::string&>();
+                key = parsed.get_ref<const std::string&>();
                 Build::Scope s(b.reader, key);
-                if (key != "objects") b.fail("unknown key \"" + key + "\"; a scene file has only \"objects\"");
-                if (sawObjects) b.fail("\"objects\" is given twice");
-                sawObjects = true;
+                if (std::find(kSceneKeys.begin(), kSceneKeys.end(), key) == kSceneKeys.end()) {
+                    b.fail("unknown key \"" + key + "\"; a scene file has \"version\", \"level\" and \"objects\"" +
+                           didYouMean(key, kSceneKeys));
+                }
+                if (key == "objects" && sawObjects) b.fail("\"objects\" is given twice");
+                if (key == "objects") sawObjects = true;
+            } else if (depth == 1 && complete && key == "version") {
+                b.checkVersionValue(parsed);
+                versionRead = true;
             } else if (depth == 1 && event == Event::array_start) {
-                inObjects = sawObjects;
+                inObjects = key == "objects";
             } else if (depth == 1 && event == Event::array_end) {
                 inObjects = false;
-            } else if (depth == 2 && inObjects &&
-                       (event == Event::object_end || event == Event::array_end || event == Event::value)) {
+            } else if (depth == 2 && inObjects && complete) {
                 Build::Scope s(b.reader, "objects");
                 Build::Scope item(b.reader, std::to_string(index++));
+                b.building = &parsed;
                 b.buildObject(parsed, nullptr, 0);
+                b.building = nullptr;
                 return false;
             }
             return true;
@@ -405,12 +644,25 @@ std::vector<GameObject*> SceneLoader::buildFromText(World& world, const std::str
         if (!doc.is_object()) b.fail("a scene file is an object with \"objects\"");
         auto objects = doc.find("objects");
         if (objects == doc.end() || !objects->is_array()) b.fail("a scene file needs an array \"objects\"");
+        if (auto l = doc.find("level"); l != doc.end()) {
+            LevelInfo info = b.readLevel(*l);
+            if (level) *level = std::move(info);
+        }
         b.resolveReferences();
     } catch (const ContentError&) {
         world.discardStaged(b.roots);
+        // A file of a later format may fail anywhere before its "version" is reached; that is what to say.
+        if (!versionRead) b.refuseUnknownVersion();
         throw;
     }
     return b.roots;
+}
+
+const LevelInfo* SceneLoader::levelInfo(const World& world, const std::string& sceneName) {
+    const LevelRecords* records = world.system<LevelRecords>();
+    if (!records) return nullptr;
+    auto it = records->byScene.find(sceneName);
+    return it == records->byScene.end() ? nullptr : &it->second;
 }
 
 GameObject* SceneLoader::loadTemplate(World& world, const std::string& contentPath) {
@@ -431,6 +683,8 @@ GameObject* SceneLoader::loadTemplate(World& world, const std::string& contentPa
     Build b(world, *this, cache, contentPath, true);
     try {
         Json doc = parseContentJson(readContentFile(full), contentPath);
+        b.definitions = &doc;
+        if (doc.is_object()) b.checkVersion(doc);
         b.buildObject(doc, nullptr, 0);
         b.resolveReferences();
     } catch (const ContentError&) {

@@ -3,6 +3,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/static_fields.h"
+#include "platform/scene/scene_loader.h"
 
 namespace leaprun {
 
@@ -41,6 +42,8 @@ Json dumpWorld(const World& world) {
     j["time"] = world.time().time;
     j["timeScale"] = world.timeScale();
     j["scene"] = world.activeSceneName();
+    if (const LevelInfo* level = SceneLoader::levelInfo(world, world.activeSceneName()))
+        FieldTraits<LevelInfo>::dump(*level, j["level"]);
     Json objects = Json::array();
     world.forEachObject(true, [&](GameObject* o) {
         objects.push_back(dumpObject(*o));

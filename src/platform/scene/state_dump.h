@@ -11,8 +11,8 @@ namespace leaprun {
 // {"path", "name", "active", "activeInHierarchy", "tag", "layer", "position", "rotation",
 //  "components": [{"type", "enabled", "fields": {...}}]}
 Json dumpObject(const GameObject& object);
-// {"frame", "time", "timeScale", "scene", "objects": [every object, depth first],
-//  "statics": {"Type": {"field": value}}}
+// {"frame", "time", "timeScale", "scene", "level" (the scene's level record, when its file has one),
+//  "objects": [every object, depth first], "statics": {"Type": {"field": value}}}
 Json dumpWorld(const World& world);
 // One object list for the named paths (missing ones are skipped).
 Json dumpObjects(const World& world, const std::vector<std::string>& paths);

@@ -164,6 +164,80 @@ TEST_F(Fixture, SetWithoutAPathReachesARegisteredStatic) {
     EXPECT_EQ(RunWide::round, 4);
 }
 
+TEST_F(Fixture, SetReachesTheTransformLayerTagAndActiveFlagOfAnyObjectOfAnInstance) {
+    auto roots = loader.buildFromText(world, R"({"objects": [{"template": "templates/coin.json", "name": "Coin 1",
+        "set": {"Shine:position": [0, 1, 0], "Shine:rotation": [0, 0, 90], "Shine:scale": [2, 3, 4],
+                "Shine:layer": "Wall", "Shine:tag": "Glow", "Shine:active": false, "position": [5, 0, 0]}}]})",
+                                      "scenes/Set.json");
+    world.adopt(roots);
+    GameObject* coin = world.findPath("Coin 1");
+    GameObject* shine = coin->find("Shine");
+    EXPECT_TRUE(approxEqual(coin->position(), {5, 0, 0})) << "an instance's root takes overrides too";
+    EXPECT_TRUE(approxEqual(shine->localPosition(), {0, 1, 0}));
+    EXPECT_TRUE(approxEqual(shine->localRotation() * Vec3{1, 0, 0}, {0, 1, 0}));
+    EXPECT_TRUE(approxEqual(shine->localScale(), {2, 3, 4}));
+    EXPECT_EQ(shine->layer(), 9);
+    EXPECT_EQ(shine->tag(), "Glow");
+    EXPECT_FALSE(shine->activeSelf());
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"Coin 1.create", "Coin 1.enable"}))
+        << "a part switched off by an override is never created";
+    GameObject* proto = loader.loadTemplate(world, "templates/coin.json");
+    EXPECT_TRUE(proto->find("Shine")->activeSelf()) << "the template itself is untouched";
+    EXPECT_TRUE(approxEqual(proto->find("Shine")->localPosition(), {0, 0, 0}));
+}
+
+TEST_F(Fixture, AVariantBuildsOnItsTemplateWithOverridesAndAdditions) {
+    auto roots = loader.buildFromText(world, R"({"objects": [
+        {"template": "templates/red_block.json", "name": "Red"},
+        {"template": "templates/dark_red_block.json", "name": "Dark", "set": {"Look:scale": [1, 5, 1]}}]})",
+                                      "scenes/Variants.json");
+    world.adopt(roots);
+    GameObject* red = world.findPath("Red");
+    ASSERT_EQ(red->components().size(), 2u);
+    EXPECT_EQ(red->layer(), 9);
+    auto* redProbe = red->getComponent<Probe>();
+    EXPECT_EQ(redProbe->label, "red");
+    EXPECT_EQ(static_cast<Probe*>(red->components()[1].get())->label, "added");
+    EXPECT_TRUE(approxEqual(red->find("Look")->localPosition(), {0, 2, 0}));
+    EXPECT_EQ(red->find("Look")->getComponent<Probe>()->peer.get(), redProbe)
+        << "a reference into the base's tree points into each copy";
+    EXPECT_EQ(red->find("Lamp")->getComponent<Probe>()->target.get(), red->find("Look"))
+        << "an added part refers to the base's parts";
+    EXPECT_TRUE(red->find("Lamp")->activeInHierarchy());
+
+    GameObject* dark = world.findPath("Dark");
+    EXPECT_EQ(dark->layer(), 9) << "a variant of a variant keeps what the first changed";
+    EXPECT_EQ(dark->getComponent<Probe>()->label, "red");
+    EXPECT_FALSE(dark->find("Lamp")->activeSelf());
+    EXPECT_TRUE(approxEqual(dark->find("Look")->localScale(), {1, 5, 1}));
+    EXPECT_TRUE(approxEqual(dark->find("Look")->localPosition(), {0, 2, 0}));
+
+    GameObject* base = loader.loadTemplate(world, "templates/block.json");
+    GameObject* variant = loader.loadTemplate(world, "templates/red_block.json");
+    EXPECT_EQ(base->getComponent<Probe>()->label, "block") << "a variant leaves its base as it was";
+    EXPECT_EQ(base->children().size(), 1u);
+    EXPECT_TRUE(variant->isPrototype());
+    EXPECT_TRUE(variant->find("Lamp")->isPrototype());
+    EXPECT_EQ(world.find("Red Block", true), nullptr) << "a variant's prototype is never found by searches";
+}
+
+TEST_F(Fixture, ALevelRecordIsKeptForItsSceneAndShownInTheDump) {
+    world.loadSceneNow("Level 1");
+    const LevelInfo* level = SceneLoader::levelInfo(world, "Level 1");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->title, "First Steps");
+    EXPECT_EQ(level->theme, "Meadow");
+    EXPECT_FLOAT_EQ(level->parSeconds, 60);
+    ASSERT_EQ(level->replays.size(), 2u);
+    EXPECT_EQ(level->replays[1].goal, ReplayGoal::AllStars);
+    Json dump = dumpWorld(world);
+    EXPECT_EQ(dump["level"]["title"], "First Steps");
+    EXPECT_EQ(dump["level"]["replays"][0], (Json{{"input", "scenes/Level 1.finish.txt"}, {"goal", "Finish"}, {"seconds", 70}}));
+    world.loadSceneNow("First");
+    EXPECT_EQ(SceneLoader::levelInfo(world, "First"), nullptr);
+    EXPECT_FALSE(dumpWorld(world).contains("level")) << "a scene without a record shows none";
+}
+
 struct BadCase {
     const char* text;
     const char* message;
@@ -196,7 +270,18 @@ TEST_F(Fixture, MalformedFilesGiveLocatedErrorsAndLeaveNothing) {
          "scenes/Bad.json: at /objects/0/components/0/offset: expected an array of 3 numbers, got 2"},
         {R"({"objects": [{"nmae": "A"}]})", "scenes/Bad.json: at /objects/0/nmae: unknown key \"nmae\"; did you mean \"name\"?"},
         {R"({"objects": [{"template": "templates/loop_a.json"}]})",
-         "templates/loop_a.json: template cycle: templates/loop_a.json -> templates/loop_b.json -> templates/loop_a.json"},
+         "templates/loop_b.json: at /children/0/template: template cycle: templates/loop_a.json -> templates/loop_b.json "
+         "-> templates/loop_a.json"},
+        {R"({"objects": [{"template": "templates/variant_loop_a.json"}]})",
+         "templates/variant_loop_b.json: at /template: template cycle: templates/variant_loop_a.json -> "
+         "templates/variant_loop_b.json -> templates/variant_loop_a.json"},
+        // A fault inside a template says which files led to it.
+        {R"({"objects": [{"template": "templates/broken_variant.json"}]})",
+         "templates/broken.json: at /components/0/type: unknown component type \"Prob\"; did you mean \"Probe\"? "
+         "(from templates/broken_variant.json at /template, from scenes/Bad.json at /objects/0/template)"},
+        {R"({"objects": [{"template": "templates/future.json"}]})",
+         "templates/future.json: at /version: unknown format version 9 (this build reads version 1) (from "
+         "scenes/Bad.json at /objects/0/template)"},
         // A template path is named where the file refers to it, as an asset path is.
         {R"({"objects": [{"template": "templates/none.json"}]})",
          "scenes/Bad.json: at /objects/0/template: missing asset \"templates/none.json\""},
@@ -205,7 +290,6 @@ TEST_F(Fixture, MalformedFilesGiveLocatedErrorsAndLeaveNothing) {
         {R"({"objects": [{"components": [{"type": "Probe", "target": "../templates/loop_a.json"}]}]})",
          "scenes/Bad.json: at /objects/0/components/0/target: content path \"../templates/loop_a.json\" must not "
          "leave the content folder"},
-        {R"({"objects": [], "extra": 1})", "scenes/Bad.json: at /extra: unknown key \"extra\"; a scene file has only \"objects\""},
         // Objects are built as they are read: what comes after them still fails the whole file.
         {R"({"objects": [{"name": "A"}], "objects": [{"name": "B"}]})",
          "scenes/Bad.json: at /objects: \"objects\" is given twice"},
@@ -215,7 +299,63 @@ TEST_F(Fixture, MalformedFilesGiveLocatedErrorsAndLeaveNothing) {
         {R"({"objects": [{"name": "A"}, 3]})", "scenes/Bad.json: at /objects/1: expected an object definition"},
         {R"({"objects": {"a": {"name": "A"}}})", "scenes/Bad.json: at /: a scene file needs an array \"objects\""},
         {R"([{"objects": []}])", "scenes/Bad.json: at /: a scene file is an object with \"objects\""},
+        {R"({"objects": [], "objcts": 1})",
+         "scenes/Bad.json: at /objcts: unknown key \"objcts\"; a scene file has \"version\", \"level\" and "
+         "\"objects\"; did you mean \"objects\"?"},
+        // Versions: a later one is refused before anything it may have changed is misread.
+        {R"({"version": 2, "objects": [], "newKey": 1})",
+         "scenes/Bad.json: at /version: unknown format version 2 (this build reads version 1)"},
+        {R"({"objects": [{"components": [{"type": "Gadget"}]}], "version": 3})",
+         "scenes/Bad.json: at /version: unknown format version 3 (this build reads version 1)"},
+        {R"({"version": 0, "objects": []})", "scenes/Bad.json: at /version: a format version is a whole number from 1"},
+        {R"({"version": "1", "objects": []})", "scenes/Bad.json: at /version: a format version is a whole number from 1"},
+        {R"({"objects": [{"name": "A", "version": 1}]})",
+         "scenes/Bad.json: at /objects/0/version: \"version\" belongs at the top of the file"},
+        // The level record.
+        {R"({"level": {"tilte": "One"}, "objects": []})",
+         "scenes/Bad.json: at /level/tilte: level has no field \"tilte\"; did you mean \"title\"?"},
+        {R"({"level": {"parSeconds": -5}, "objects": []})",
+         "scenes/Bad.json: at /level/parSeconds: a par time is 0 (none) or a number of seconds"},
+        {R"({"level": {"replays": [{"input": "scenes/none.txt", "seconds": 60}]}, "objects": []})",
+         "scenes/Bad.json: at /level/replays/0/input: missing asset \"scenes/none.txt\""},
+        {R"({"level": {"replays": [{"input": "scenes/Level 1.finish.txt", "goal": "Finsh", "seconds": 60}]}, "objects": []})",
+         "scenes/Bad.json: at /level/replays/0/goal: unknown ReplayGoal value \"Finsh\"; did you mean \"Finish\"?"},
+        {R"({"level": {"replays": [{"input": "scenes/Level 1.finish.txt"}]}, "objects": []})",
+         "scenes/Bad.json: at /level/replays/0/seconds: a replay runs for a number of seconds above 0"},
+        {R"({"level": "Level 1", "objects": []})",
+         "scenes/Bad.json: at /level: expected the level's record {\"title\", \"theme\", \"parSeconds\", \"replays\"}"},
+        // Overrides of an instance's objects themselves.
+        {R"({"objects": [{"template": "templates/coin.json", "set": {"Shine:postion": [0, 1, 0]}}]})",
+         "scenes/Bad.json: at /objects/0/set/Shine:postion: unknown property \"postion\"; did you mean \"position\"?"},
+        {R"({"objects": [{"template": "templates/coin.json", "set": {"Shne:position": [0, 1, 0]}}]})",
+         "scenes/Bad.json: at /objects/0/set/Shne:position: the template has no object at \"Shne\"; did you mean \"Shine\"?"},
+        {R"({"objects": [{"template": "templates/coin.json", "set": {"Shine:scale": [1, 2]}}]})",
+         "scenes/Bad.json: at /objects/0/set/Shine:scale: expected an array of 3 numbers, got 2"},
+        {R"({"objects": [{"template": "templates/coin.json", "set": {"Shine:layer": "Gound"}}]})",
+         "scenes/Bad.json: at /objects/0/set/Shine:layer: unknown layer \"Gound\"; did you mean \"Ground\"?"},
+        {R"({"objects": [{"template": "templates/coin.json", "set": {"Shine:Probe": 1}}]})",
+         "scenes/Bad.json: at /objects/0/set/Shine:Probe: an override names the field: \"Shine:Probe.field\""},
+        // A path two objects match is an error, naming where each was written.
+        {R"({"objects": [{"name": "A", "children": [{"name": "Eye"}, {"name": "Eye"}]},
+                         {"name": "B", "components": [{"type": "Probe", "target": "A/Eye"}]}]})",
+         "scenes/Bad.json: at /objects/1/components/0/target: \"A/Eye\" names two objects, at /objects/0/children/0 "
+         "and at /objects/0/children/1"},
+        {R"({"objects": [{"name": "A"}, {"name": "A", "components": [{"type": "Probe", "target": "A"}]}]})",
+         "scenes/Bad.json: at /objects/1/components/0/target: \"A\" names two objects, at /objects/0 and at /objects/1"},
+        {R"({"objects": [{"template": "templates/twins.json", "name": "T", "children": [{"name": "Twin"}]},
+                         {"name": "B", "components": [{"type": "Probe", "target": "T/Twin"}]}]})",
+         "scenes/Bad.json: at /objects/1/components/0/target: \"T/Twin\" names two objects, at /objects/0 (its "
+         "template's child 0, \"Twin\") and at /objects/0 (its template's child 1, \"Twin\")"},
+        {R"({"objects": [{"template": "templates/twins.json", "set": {"Twin:active": false}}]})",
+         "scenes/Bad.json: at /objects/0/set/Twin:active: \"Twin\" names two objects, at /objects/0 (its template's "
+         "child 0, \"Twin\") and at /objects/0 (its template's child 1, \"Twin\")"},
+        {R"({"objects": [{"template": "templates/twins_pointing.json"}]})",
+         "templates/twins_pointing.json: at /components/0/target: \"Twin\" names two objects, at /children/0 and at "
+         "/children/1 (from scenes/Bad.json at /objects/0/template)"},
     };
+    // Templates a failing scene loads successfully stay cached for the world; load them first.
+    loader.loadTemplate(world, "templates/coin.json");
+    loader.loadTemplate(world, "templates/twins.json");
     size_t before = ObjectRegistry::liveCount();
     for (const BadCase& c : cases) EXPECT_EQ(errorOf(c.text), c.message) << c.text;
     std::string deep(300, '[');
