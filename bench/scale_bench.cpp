@@ -65,10 +65,13 @@ size_t objectsIn(const Json& j, SceneLoader& loader, World& scratch) {
     return n;
 }
 
-// A piece of the played level: a box (collider or mesh) or a pickup.
+// A piece of the played level: a block, a zone, a box (collider or mesh) or a pickup.
 bool isLevelPiece(const Json& j) {
     if (!j.contains("position")) return false;
-    if (auto t = j.find("template"); t != j.end()) return t->get<std::string>().starts_with("templates/pickups/");
+    if (auto t = j.find("template"); t != j.end()) {
+        const std::string& path = t->get_ref<const std::string&>();
+        return path.starts_with("templates/pickups/") || path.starts_with("templates/blocks/");
+    }
     if (auto c = j.find("components"); c != j.end())
         for (const Json& comp : *c)
             if (comp.value("type", "") == "BoxCollider" || comp.value("type", "") == "MeshRenderer") return true;
