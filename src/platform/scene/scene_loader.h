@@ -2,12 +2,12 @@
 // Scene and template files: JSON with comments.
 //
 // A scene file: {"version": 1, "level": {...}, "objects": [...]}. A file without "version" is in
-// version 1, the format described here; a version this build does not know is refused before anything
-// else is read. "level" (optional) is the level's record: "title" (empty: screens show the scene's
-// name), "theme" (the look it wears, a name), "parSeconds" (a plain run's length, 0 when not given) and
-// "replays" ([{"input": "scenes/Level 1.finish.txt", "goal": "Finish" or "AllStars", "seconds": 70}],
-// input scripts that play the level to the goal within the seconds). The dump shows the active scene's
-// record as "level".
+// version 1, the format described here; a version this build does not know is the error reported,
+// whatever else in the file would have failed. "level" (optional) is the level's record: "title"
+// (empty: screens show the scene's name), "theme" (the look it wears, a name), "parSeconds" (a plain
+// run's length, 0 when not given) and "replays" ([{"input": "scenes/Level 1.finish.txt", "goal":
+// "Finish" or "AllStars", "seconds": 70}], input scripts that play the level to the goal within the
+// seconds). The dump shows the active scene's record as "level".
 //
 // Each object has a name, tag, layer, active flag, transform (position, rotation in degrees or a
 // quaternion, scale), components with their fields, and children, or is an instance of a template
