@@ -547,11 +547,14 @@ struct PhysicsWorld::Impl {
             btVector3 n, p;
             if (!gjk(c.shape, castTransform(c, s), other, otherT, d, n, p)) return false;
             double closing = -c.dir.dot(n);
+            // Touching but not closing in is a graze: a convex pair that only touches while the cast
+            // runs along or away from the contact never meets, so a capsule resting exactly on a
+            // floor can walk along it.
+            if (closing <= 1e-12) return false;
             if (d < 1e-7) {
                 out = {s, n, p};
                 return true;
             }
-            if (closing <= 1e-12) return false;
             s += d / closing;
             if (s > c.length + 1e-9) return false;
         }

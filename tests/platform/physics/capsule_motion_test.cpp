@@ -360,3 +360,24 @@ TEST(CapsuleMotion, LandsOnThinPlatformsAndStopsUnderCeilings) {
     EXPECT_LE(gap, level.settings.skinWidth + 0.01f);
     EXPECT_TRUE(drop.isGrounded());
 }
+
+// A character created on the ground (a spawn or a continue at a checkpoint) stands exactly on the
+// floor. Sweeping along the face it touches is a graze, not a hit: taken for a hit, it held the capsule
+// in place at some heights of the level and not at others.
+TEST(CapsuleMotion, WalksAlongAFloorItWasPlacedExactlyOnAtAnyHeight) {
+    for (float floorY : {0.0f, -3.0f, 10.0f, 19.0f, 20.0f}) {
+        SCOPED_TRACE(floorY);
+        Level level;
+        level.world.remove(level.floor);
+        level.box({50, floorY - 0.5f, 0}, {200, 1, 4});
+        level.settings.height = 1.8f;  // the characters' capsule
+        level.settings.radius = 0.4f;
+        level.settings.center = {0, 0.9f, 0};
+        CapsuleMotion mover(level.world, level.settings, {0, floorY, 0}, nullptr);
+        Runner run{level, mover};
+        for (int i = 0; i < 120; ++i) run.frame(5);
+        EXPECT_NEAR(mover.position().x, 10, 1e-3f);
+        EXPECT_GE(gapBelow(level, mover), 0.0f);
+        EXPECT_LE(gapBelow(level, mover), level.settings.skinWidth + 0.01f);
+    }
+}
