@@ -2,6 +2,7 @@
 // ahead, and the outcomes of the run (death, victory, checkpoints, teleports).
 #include "level/game_manager.h"
 #include "objects/player_stand_on.h"
+#include "objects/simple_enemy.h"
 #include "objects/trigger_event.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/capsule_mover.h"
@@ -34,7 +35,18 @@ void PlayerController::onContact(const ContactInfo& contact) {
     if (obj && obj->compareTag("Deadzone")) HitAndDie();
 }
 
-void PlayerController::CheckEnemy() {}
+void PlayerController::CheckEnemy() {
+    GameObject* ground = groundHit.gameObject.get();
+    SimpleEnemy* enemy = ground ? ground->getComponent<SimpleEnemy>() : nullptr;
+    if (!enemy) return;
+    if (enemy->canBeKillWhenPlayerJumpOn) {
+        enemy->Kill();
+        Jump(0.5f);  // a silent bounce off the body
+    } else {
+        HitAndDie();
+    }
+}
+
 void PlayerController::CheckSpring() {}
 
 void PlayerController::CheckStandOnEvent() {
@@ -54,8 +66,9 @@ void PlayerController::CheckHitHead() {
     // From the centre of the upper hemisphere of a capsule standing on the character position.
     Vec3 origin = position() + Vec3{0, cc->height - cc->radius, 0};
     if (!Physics::sphereCast(origin, cc->radius, facingDirection(), hit, 0.1f, layerCheckHitHead)) return;
-    // Compared with the centre offset itself, not a world height.
-    if (hit.point.y > cc->center.y) HitAndDie();
+    // Above the capsule's centre: a ceiling met head first, not the top of something underfoot. The
+    // centre is an offset from the character, so the test holds at any height of the level.
+    if (hit.point.y > position().y + cc->center.y) HitAndDie();
 }
 
 void PlayerController::CheckEnemyAHead() {

@@ -180,7 +180,9 @@ void PlayerController::HandleAnimation() {
 }
 
 void PlayerController::ledgeTests() {
-    if (isUsingJetpack || climbingState != ClimbingState::None) return;
+    // A dead body grabs nothing: its climb would never play (the death clip holds the animator), so it
+    // would hang from the ledge, drop and grab it again for ever instead of falling to the ground.
+    if (isDead || isUsingJetpack || climbingState != ClimbingState::None) return;
     if (isGrounded) CheckLowerLedge();
     else if (velocity.y < 0) CheckLedge();
 }

@@ -174,7 +174,7 @@ private:
     void movementStep();
     float smoothingTime() const;
     void CheckGround();
-    void CheckEnemy();   // stomping enemies: arrives with the level objects
+    void CheckEnemy();
     void CheckSpring();  // springs: arrives with the level objects
     void CheckWallSliding();
     bool isWallAHead();

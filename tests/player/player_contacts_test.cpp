@@ -3,6 +3,9 @@
 #include "level/global_value.h"
 #include "objects/item_coin.h"
 #include "objects/player_stand_on.h"
+#include "objects/simple_enemy.h"
+#include "objects/simple_flying_enemy.h"
+#include "platform/camera/camera.h"
 #include "player/player_fixture.h"
 
 namespace leaprun::test {
@@ -191,6 +194,31 @@ TEST_F(PlayerContacts, ATeleportKeepsSpeedAndDirection) {
 
 namespace {
 
+// The head-bump test looks above the capsule's centre wherever the level lies: with the centre offset
+// compared as a world height, a floor at y -3 left the character pressed against the ceiling for ever.
+class PlayerCeilingAtFloorHeight : public PlayerFixture, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PlayerCeilingAtFloorHeight, KillsWithTheHitSoundBeforeTheCeiling) {
+    const float floorY = GetParam();
+    world.destroy(world.find("Floor"));
+    box("Floor", "Ground", {-50, floorY - 1, -2}, {150, floorY, 2});
+    box("Ceiling", "Ground", {5, floorY + 1.2f, -2}, {6, floorY + 3, 2});
+    player().setPosition({0, floorY, 0});
+    world.find("Main Camera")->setPosition({0, floorY + 2, -10});
+    settleAndPlay();
+    PlayerController& p = player();
+    for (int i = 0; i < 240 && !p.isDead; ++i) frames(1);
+    EXPECT_TRUE(p.isDead);
+    EXPECT_LT(p.position().x, 5);
+    EXPECT_EQ(oneShots("sounds/hit.wav"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, PlayerCeilingAtFloorHeight, ::testing::Values(0.0f, -3.0f, 20.0f));
+
+}  // namespace
+
+namespace {
+
 struct DeadzoneCase {
     const char* what;
     Vec3 min, max;
@@ -216,6 +244,80 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlayerDeadzoneObject,
                          ::testing::Values(DeadzoneCase{"ground", {3, 0, -2}, {9, 0.02f, 2}, "Ground"},
                                            DeadzoneCase{"solid", {4, 0, -2}, {5, 3, 2}, "Default"}),
                          [](const auto& param) { return std::string(param.param.what); });
+
+}  // namespace
+
+namespace {
+
+// Wherever the character dies, the body keeps falling under gravity and comes to rest on the ground:
+// the death must neither freeze it in the air nor let it hang from a ledge it falls past.
+enum class Killer { LowCeiling, Spiker, Flyer, Wall };
+
+struct DeathCase {
+    const char* what;
+    bool inTheAir;  // the fatal touch happens in mid-air
+    Killer killer;
+    float jumpAtX;  // < 0: no jump
+};
+
+void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.what; }
+
+class PlayerDeathComesToRest : public PlayerFixture, public ::testing::WithParamInterface<DeathCase> {
+protected:
+    void build(Killer killer) {
+        switch (killer) {
+        case Killer::LowCeiling: box("Ceiling", "Ground", {6, 1.2f, -2}, {7, 3, 2}); break;
+        case Killer::Spiker: place("templates/enemies/spiker.json", {8, 0, 0}); break;
+        case Killer::Flyer:
+            place("templates/enemies/flyer.json", {6, 2.4f, 0}, Quat::euler(0, -90, 0))
+                ->getComponent<SimpleFlyingEnemy>()->speed = 0;
+            break;
+        case Killer::Wall: box("Wall", "Wall", {6, 0, -2}, {7, 8, 2}); break;
+        }
+    }
+};
+
+TEST_P(PlayerDeathComesToRest, OnTheGround) {
+    const DeathCase c = GetParam();
+    build(c.killer);
+    settleAndPlay();
+    PlayerController& p = player();
+    bool jumped = c.jumpAtX < 0;
+    for (int i = 0; i < 300 && !p.isDead; ++i) {
+        if (!jumped && p.position().x >= c.jumpAtX) {
+            p.Jump(-1);
+            jumped = true;
+        }
+        frames(1);
+    }
+    ASSERT_TRUE(p.isDead);
+    const float deathY = p.position().y;
+    if (c.inTheAir) {
+        EXPECT_GT(deathY, 0.5f);
+    } else {
+        EXPECT_LT(deathY, 0.1f);
+    }
+    frames(240);
+    const Vec3 rest = p.position();
+    frames(30);
+    EXPECT_EQ(p.position(), rest);
+    EXPECT_TRUE(p.isGrounded);
+    EXPECT_EQ(p.climbingState, ClimbingState::None);
+    EXPECT_GE(rest.y, -0.01f);
+    EXPECT_LE(rest.y, mover().skinWidth + 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deaths, PlayerDeathComesToRest,
+    ::testing::Values(DeathCase{"HeadBumpOnTheGround", false, Killer::LowCeiling, -1},
+                      // A jump into the ceiling's side, dying on the way down past its grabbable top.
+                      DeathCase{"HeadBumpInTheAir", true, Killer::LowCeiling, 3.6f},
+                      DeathCase{"EnemyOnTheGround", false, Killer::Spiker, -1},
+                      DeathCase{"EnemyInTheAir", true, Killer::Flyer, 3.2f},
+                      DeathCase{"WallOnTheGround", false, Killer::Wall, -1},
+                      // The grip runs out high on the wall: it drops and dies where it lands.
+                      DeathCase{"WallInTheAir", false, Killer::Wall, 3.6f}),
+    [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace
 }  // namespace leaprun::test

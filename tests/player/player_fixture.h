@@ -1,10 +1,14 @@
 #pragma once
 // What the player tests share: the shipped project (layers, the character templates, the generated
 // sounds) on a deterministic 60 fps world with the null audio backend and an in-memory preference store,
-// the course fixture loaded, and helpers to place boxes of exact sizes and to drive the character.
+// the course fixture loaded (or another fixture scene named by its path under tests/), and helpers to
+// place boxes and shipped templates and to drive the character.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "level/game_manager.h"
 #include "level/global_value.h"
@@ -21,6 +25,45 @@ namespace leaprun::test {
 
 inline constexpr float kFrame = 1.0f / 60;
 
+// A scripted run in the runner's input format, replayed in process: each event is queued before the
+// first frame at which the elapsed time (frames run x frame time) has reached it.
+struct ScriptedEvent {
+    double time;
+    InputEvent event;
+};
+
+inline std::vector<ScriptedEvent> readScript(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
+    std::vector<ScriptedEvent> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        double t;
+        std::string kind;
+        words >> t >> kind;
+        InputEvent e;
+        if (kind == "tap" || kind == "pointer-down") {
+            words >> e.position.x >> e.position.y;
+            e.kind = InputEvent::Kind::PointerDown;
+            out.push_back({t, e});
+            if (kind == "tap") {
+                e.kind = InputEvent::Kind::PointerUp;
+                out.push_back({t + 1.0 / 60, e});
+            }
+            continue;
+        }
+        std::string keyName;
+        words >> keyName;
+        e.kind = kind == "key-down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+        e.key = keyFromName(keyName).value_or(Key::Unknown);
+        EXPECT_NE(e.key, Key::Unknown) << line;
+        out.push_back({t, e});
+    }
+    return out;
+}
+
 class PlayerFixture : public ::testing::Test {
 protected:
     explicit PlayerFixture(const std::string& fixture = "course") {
@@ -31,7 +74,8 @@ protected:
         Log::setConsole(false);
         loader.loadProject(world);
         if (fixture.empty()) return;  // the test loads a scene of the project itself
-        std::string file = std::string(LEAPRUN_TEST_DIR) + "/player/fixtures/" + fixture + ".json";
+        const std::string relative = fixture.find('/') == std::string::npos ? "player/fixtures/" + fixture : fixture;
+        std::string file = std::string(LEAPRUN_TEST_DIR) + "/" + relative + ".json";
         world.adopt(loader.buildFromText(world, readContentFile(file), file));
     }
     ~PlayerFixture() override {
@@ -59,6 +103,11 @@ protected:
         c->isTrigger = trigger;
         c->refresh();
         return o;
+    }
+
+    // A copy of a shipped template, live at once.
+    GameObject* place(const std::string& templatePath, Vec3 at, Quat rotation = Quat::identity()) {
+        return world.instantiate(loader.loadTemplate(world, templatePath), at, rotation);
     }
 
     void frames(int n) {

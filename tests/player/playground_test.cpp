@@ -1,53 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "level/global_value.h"
 #include "platform/physics/physics.h"
 #include "player/player_fixture.h"
 
 namespace leaprun::test {
 namespace {
-
-// The scripted run of the Playground (the runner's input format), replayed in process: each event is
-// queued before the first frame at which the elapsed time (frames run x frame time) has reached it.
-struct ScriptedEvent {
-    double time;
-    InputEvent event;
-};
-
-std::vector<ScriptedEvent> readScript(const std::string& path) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << path;
-    std::vector<ScriptedEvent> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        double t;
-        std::string kind;
-        words >> t >> kind;
-        InputEvent e;
-        if (kind == "tap" || kind == "pointer-down") {
-            words >> e.position.x >> e.position.y;
-            e.kind = InputEvent::Kind::PointerDown;
-            out.push_back({t, e});
-            if (kind == "tap") {
-                e.kind = InputEvent::Kind::PointerUp;
-                out.push_back({t + 1.0 / 60, e});
-            }
-            continue;
-        }
-        std::string keyName;
-        words >> keyName;
-        e.kind = kind == "key-down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-        e.key = keyFromName(keyName).value_or(Key::Unknown);
-        EXPECT_NE(e.key, Key::Unknown) << line;
-        out.push_back({t, e});
-    }
-    return out;
-}
 
 class PlaygroundRun : public PlayerFixture {
 protected:

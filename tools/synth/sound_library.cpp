@@ -151,6 +151,23 @@ std::vector<float> warning() {
     return t.finish(kEffectPeak * 0.7f);
 }
 
+std::vector<float> squash() {
+    // A soft thud with a short wet drop in pitch: a walker flattened underfoot.
+    Track t(0.3, false);
+    t.tone(0, 0.3, Wave::Sine, sweep(240, 55, 0.2), pluck(0.07, 0.002, 0.04), 0.9f);
+    t.tone(0, 0.12, Wave::Square, sweep(700, 180, 0.1), pluck(0.03, 0.001), 0.2f);
+    t.noise(0, 0.08, 91, constant(1200), pluck(0.02, 0.001), 0.5f);
+    return t.finish(kEffectPeak);
+}
+
+std::vector<float> burst() {
+    // A bright pop with a hiss that falls away: a flyer bursting on contact.
+    Track t(0.4, false);
+    t.noise(0, 0.4, 93, sweep(9000, 900, 0.35), Envelope{0.002, 0.08, 0, 0.05}, 1.0f);
+    t.tone(0, 0.15, Wave::Triangle, sweep(900, 300, 0.12), pluck(0.04, 0.001), 0.5f);
+    return t.finish(kEffectPeak);
+}
+
 std::vector<float> teleport() {
     Track t(0.6, false);
     auto rise = [](double s) { return 200 * std::pow(8.0, s / 0.55) * (1 + 0.05 * std::sin(6.2832 * 25 * s)); };
@@ -252,6 +269,7 @@ const std::map<std::string, Entry>& recipes() {
         {"purchase", {purchase, false}}, {"finish", {finish, false}},     {"gameover", {gameover, false}},
         {"spring", {spring, false}},     {"laser", {laser, false}},       {"warning", {warning, false}},
         {"teleport", {teleport, false}}, {"showup", {showup, false}},     {"jetpack", {jetpack, true}},
+        {"squash", {squash, false}},     {"burst", {burst, false}},
         {"music", {music, true}},
     };
     return table;

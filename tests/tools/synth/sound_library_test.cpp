@@ -20,7 +20,8 @@ namespace {
 // The names content refers to as sounds/<name>.wav.
 const std::vector<std::string> kContentSounds = {
     "jump", "slide", "footstep", "hit", "die", "coin", "heart", "star", "click", "purchase",
-    "finish", "gameover", "spring", "laser", "warning", "teleport", "showup", "jetpack", "music"};
+    "finish", "gameover", "spring", "laser", "warning", "teleport", "showup", "jetpack", "music", "squash",
+    "burst"};
 
 float peak(const std::vector<float>& s) {
     float p = 0;
