@@ -15,6 +15,7 @@
 #include "app/loaded_libraries.h"
 #include "app/window_input.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/bridge/desktop_host_shell.h"
 #include "platform/bridge/host_bridge_system.h"
 #include "platform/core/log.h"
@@ -202,6 +203,16 @@ void App::writeTraceLine() {
             calls.push_back(std::move(call));
         }
         if (!calls.empty()) line["host"] = std::move(calls);
+    }
+    // One-shot sounds started in this frame, by clip, as the headless runner's null backend heard them.
+    if (auto* audio = dynamic_cast<NullAudioBackend*>(AudioSystem::of(*world_).backend().get())) {
+        const std::vector<AudioEvent>& events = audio->events();
+        if (tracedAudioEvents_ > events.size()) tracedAudioEvents_ = 0;
+        Json sounds = Json::array();
+        for (size_t i = tracedAudioEvents_; i < events.size(); ++i)
+            if (events[i].kind == AudioEvent::Kind::OneShot) sounds.push_back(events[i].clip);
+        tracedAudioEvents_ = events.size();
+        if (!sounds.empty()) line["sounds"] = std::move(sounds);
     }
     trace_ << line.dump() << '\n';
 }

@@ -69,6 +69,7 @@ private:
     std::unique_ptr<FrameCapture> capture_;
     std::ofstream dump_, trace_;
     bool logToFile_ = false;
+    size_t tracedAudioEvents_ = 0;  // audio events already on a trace line
     // Last, so that it goes first: objects may still reach the services above while they are destroyed.
     std::unique_ptr<World> world_;
 };

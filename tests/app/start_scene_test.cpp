@@ -1,9 +1,11 @@
-// The shipped content through the real `leaprun`: the start scene hands over to the Playground, and the
-// "AD Test" scene's buttons drive every operation of the ad manager against the desktop host shell.
+// The shipped content through the real `leaprun`: the start scene hands over to the Playground, the
+// "AD Test" scene's buttons drive every operation of the ad manager against the desktop host shell, and
+// the Hazards scene's run shows its stomps and laser beams in the trace.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -213,6 +215,39 @@ TEST_F(ShippedContent, AdTestButtonsDriveEveryAdPathThroughTheHostShell) {
     Json dump = Json::parse(readFile(dir / "dump.json"));
     EXPECT_EQ(dump["scene"], "AD Test");
     EXPECT_EQ((*findObject(dump["objects"], "ADManager/Canvas_AD/Image"))["active"], false);
+}
+
+// What a script checks from outside: the sounds each frame started, and the fields of the watched enemy
+// and beam on the same trace line.
+TEST_F(ShippedContent, HazardsRunShowsStompsAndBeamsInTheTrace) {
+    std::string err;
+    ASSERT_EQ(leaprun({"--scene", "Hazards", "--input", LEAPRUN_TEST_DIR "/objects/fixtures/hazards_run.txt",
+                       "--seconds", "31", "--trace", (dir / "trace.jsonl").string(), "--watch", "Walker", "--watch",
+                       "Laser Sequence/Low", "--dump", (dir / "dump.json").string()},
+                      err),
+              0)
+        << err;
+    int stomps = 0, firingFrames = 0, laserPlays = 0;
+    for (const Json& line : traceLines(dir / "trace.jsonl")) {
+        const Json sounds = line.value("sounds", Json::array());
+        const auto played = [&](const char* clip) { return int(std::count(sounds.begin(), sounds.end(), clip)); };
+        if (played("sounds/squash.wav") > 0 && stomps++ == 0) {
+            const Json* walker = findObject(line["objects"], "Walker");
+            ASSERT_NE(walker, nullptr);
+            EXPECT_EQ((*component(*walker, "SimpleEnemy"))["fields"]["isDead"], true);
+        }
+        laserPlays += played("sounds/laser.wav");
+        if (const Json* beam = findObject(line["objects"], "Laser Sequence/Low")) {
+            const bool firing = (*component(*beam, "LaserTrap"))["fields"]["isWorking"];
+            EXPECT_EQ((*component(*beam, "BoxCollider"))["enabled"], firing) << "frame " << line["frame"];
+            firingFrames += firing;
+        }
+    }
+    EXPECT_GE(stomps, 2);
+    EXPECT_EQ(laserPlays, 3);
+    EXPECT_EQ(firingFrames, 2 * 12);  // two of the three groups are the low beam's, 0.2 s each
+    const Json dump = Json::parse(readFile(dir / "dump.json"));
+    EXPECT_EQ((*component(*findObject(dump["objects"], "GameManager"), "GameManager"))["fields"]["gameState"], "Finish");
 }
 
 }  // namespace
