@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "level/menu_manager.h"
 #include "objects/simple_enemy.h"
 #include "player/player_fixture.h"
 
@@ -48,30 +47,27 @@ TEST_P(HazardsScriptedRun, StompsDodgesAndFinishes) {
 
 INSTANTIATE_TEST_SUITE_P(FramesLate, HazardsScriptedRun, ::testing::Values(-1, 0, 1, 2));
 
-// Running on without a jump meets the first walker head-on; the continue offer comes a second later and
-// its button brings a new character at the start, the walker still there.
-TEST_F(HazardsScene, ADeathOffersTheContinueButtonWhichRestartsAtTheCheckpoint) {
+// Running on without a jump meets the first walker head-on; this practice level continues a second
+// later with a new character at the start, the walker as it was.
+TEST_F(HazardsScene, ADeathContinuesAtTheCheckpointASecondLater) {
     replay({{0.5, {InputEvent::Kind::PointerDown, Key::Unknown, {640, 400}, 1}},
             {0.52, {InputEvent::Kind::PointerUp, Key::Unknown, {640, 400}, 1}}},
-           4 * 60, false);
-    PlayerController* dead = manager().Player();
-    ASSERT_TRUE(dead->isDead);
+           60, false);
+    Ref<PlayerController> first = manager().Player();
+    int frame = 0;
+    for (; frame < 240 && !first->isDead; ++frame) frames(1);
+    ASSERT_TRUE(first->isDead);
     EXPECT_EQ(oneShots("sounds/hit.wav"), 1);
-    GameObject* panel = world.findPath("Canvas/Continue", true);
-    frames(70);
-    ASSERT_TRUE(panel->activeSelf());
-    world.input().queue({InputEvent::Kind::PointerDown, Key::Unknown, {640, 360}, 1});
-    frames(1);
-    world.input().queue({InputEvent::Kind::PointerUp, Key::Unknown, {640, 360}, 1});
-    frames(2);
-    EXPECT_FALSE(panel->activeSelf());
+    for (int i = 0; i < 55; ++i) frames(1);
+    EXPECT_EQ(manager().Player(), first.get());  // not before the second is up
+    for (int i = 0; i < 10 && manager().Player() == first.get(); ++i) frames(1);
     PlayerController* reborn = manager().Player();
     ASSERT_NE(reborn, nullptr);
+    ASSERT_NE(reborn, first.get());
     EXPECT_FALSE(reborn->isDead);
     EXPECT_EQ(manager().gameState, GameState::Waiting);
     EXPECT_NEAR(reborn->position().x, 0, 1e-3f);
-    SimpleEnemy* walker = world.find("Walker")->getComponent<SimpleEnemy>();
-    EXPECT_FALSE(walker->isDead);  // enemies are not restored, and this one was never killed
+    EXPECT_FALSE(world.find("Walker")->getComponent<SimpleEnemy>()->isDead);
 }
 
 }  // namespace
