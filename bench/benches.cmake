@@ -18,3 +18,6 @@ leaprun_bench(level_ui_bench leaprun_game leaprun_world_render leaprun_render le
 target_include_directories(level_ui_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(level_ui_bench PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>")
 add_dependencies(level_ui_bench leaprun leaprun_content)
+leaprun_bench(hazards_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
+  leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs)
+add_dependencies(hazards_bench leaprun_content)

@@ -25,7 +25,7 @@ void SimpleEnemy::onStart() {
 void SimpleEnemy::onUpdate() {
     const float dt = time().deltaTime;
     const float direction = static_cast<float>(horizontalInput);
-    gameObject()->setRotation(Quat::lookRotation({direction, 0, 0}, Vec3::up()));
+    face(direction);
     velocity.x = levelIsPlaying() ? moveSpeed * direction : 0.0f;
     CheckGround();
     if (isGrounded && velocity.y < 0) velocity.y = 0;
@@ -42,6 +42,12 @@ void SimpleEnemy::onUpdate() {
     }
     // Turned after this frame's facing step, so the body faces the new way from the next frame.
     if (isWallAHead()) horizontalInput = -horizontalInput;
+}
+
+void SimpleEnemy::face(float direction) {
+    // Written only when it changes: a turn of the object moves its whole model for the renderer.
+    const Quat facing = Quat::lookRotation({direction, 0, 0}, Vec3::up());
+    if (gameObject()->rotation() != facing) gameObject()->setRotation(facing);
 }
 
 void SimpleEnemy::Kill() {

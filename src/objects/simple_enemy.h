@@ -51,6 +51,7 @@ public:
     void onUpdate() override;
 
 private:
+    void face(float direction);
     void CheckGround();
     bool isWallAHead() const;
     Vec2 slopeVelocity() const;
