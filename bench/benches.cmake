@@ -9,6 +9,9 @@ add_dependencies(player_bench leaprun_content)  # the Playground names the gener
 leaprun_bench(playground_render_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
   leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs)
 add_dependencies(playground_render_bench leaprun_content)
+leaprun_bench(ui_render_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
+  leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs)
+add_dependencies(ui_render_bench leaprun_content)
 leaprun_bench(scale_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
   leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs)
 add_dependencies(scale_bench leaprun_content)

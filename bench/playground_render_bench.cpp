@@ -13,6 +13,7 @@
 #include <string>
 
 #include "level/game_manager.h"
+#include "offscreen_gl.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_system.h"
@@ -20,7 +21,6 @@
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/window/window.h"
 #include "platform/world_render/step_poses.h"
 #include "platform/world_render/world_renderer.h"
 
@@ -38,9 +38,9 @@ double seconds(clockid_t clock) {
 
 struct Playground {
     PreferenceStore prefs{PreferenceStore::InMemory{}};
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<OffscreenTarget> target;
+    std::unique_ptr<OffscreenGl> gl;
+    Renderer* renderer = nullptr;
+    OffscreenTarget* target = nullptr;
     std::unique_ptr<WorldRenderer> drawer;
     std::unique_ptr<World> world;
     SceneLoader loader{LEAPRUN_CONTENT_DIR};
@@ -50,16 +50,11 @@ struct Playground {
     Playground() {
         PreferenceStore::setCurrent(&prefs);
         Log::setConsole(false);
-        WindowSettings s;
-        s.offscreen = true;
-        s.width = kWidth;
-        s.height = kHeight;
-        window = Window::create(s, error);
-        if (!window) return;
-        renderer = Renderer::create(window->glIsEmbedded() ? ShaderDialect::Embedded300 : ShaderDialect::Desktop330, error);
-        if (!renderer) return;
-        target = OffscreenTarget::create(kWidth, kHeight, error);
-        if (!target) return;
+        gl = std::make_unique<OffscreenGl>(kWidth, kHeight);
+        error = gl->error;
+        if (!gl->target) return;
+        renderer = gl->renderer.get();
+        target = gl->target.get();
         drawer = std::make_unique<WorldRenderer>(*renderer);
         world = std::make_unique<World>();
         world->setFixedFrameTime(kFrame);

@@ -2,6 +2,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
 #include "platform/core/log.h"
 
@@ -43,9 +45,11 @@ std::u32string decodeUtf8(std::string_view s) {
 
 struct Font::Impl {
     FT_Library library = nullptr;
+    FT_Stroker stroker = nullptr;
     std::vector<FT_Face> faces;
     std::vector<int> currentPixels;
     ~Impl() {
+        if (stroker) FT_Stroker_Done(stroker);
         for (FT_Face f : faces) FT_Done_Face(f);
         if (library) FT_Done_FreeType(library);
     }
@@ -110,16 +114,37 @@ float Font::lineHeight(float size) const {
     return float(impl_->sized(0, pixels)->size->metrics.height) / 64.0f;
 }
 
-const Font::Glyph* Font::glyph(uint32_t face, uint32_t index, int pixels) {
-    uint64_t key = (uint64_t(face) << 48) | (uint64_t(pixels) << 32) | index;
+namespace {
+
+// A glyph's outline: the glyph grown by `quarters` quarter pixels all round, rendered. The caller frees
+// it with FT_Done_Glyph.
+FT_BitmapGlyph strokedGlyph(FT_Library library, FT_Stroker& stroker, FT_GlyphSlot slot, int quarters) {
+    if (!stroker && FT_Stroker_New(library, &stroker) != 0) return nullptr;
+    FT_Stroker_Set(stroker, FT_Fixed(quarters) * 16, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Glyph g = nullptr;
+    if (FT_Get_Glyph(slot, &g) != 0) return nullptr;
+    if (FT_Glyph_StrokeBorder(&g, stroker, false, true) != 0 || FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, nullptr, true) != 0) {
+        FT_Done_Glyph(g);
+        return nullptr;
+    }
+    return reinterpret_cast<FT_BitmapGlyph>(g);
+}
+
+}  // namespace
+
+const Font::Glyph* Font::glyph(uint32_t face, uint32_t index, int pixels, int outline) {
+    outline = std::clamp(outline, 0, 255);
+    const uint64_t key = (uint64_t(face) << 56) | (uint64_t(outline) << 48) | (uint64_t(pixels) << 32) | index;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
     FT_Face f = impl_->sized(face, pixels);
-    if (FT_Load_Glyph(f, index, FT_LOAD_RENDER) != 0) return nullptr;
+    if (FT_Load_Glyph(f, index, outline > 0 ? FT_LOAD_NO_BITMAP : FT_LOAD_RENDER) != 0) return nullptr;
     FT_GlyphSlot g = f->glyph;
-    const FT_Bitmap& bm = g->bitmap;
+    FT_BitmapGlyph stroked = outline > 0 ? strokedGlyph(impl_->library, impl_->stroker, g, outline) : nullptr;
+    if (outline > 0 && !stroked) return nullptr;
+    const FT_Bitmap& bm = stroked ? stroked->bitmap : g->bitmap;
     Glyph out;
-    out.bearingX = float(g->bitmap_left);
-    out.bearingY = float(g->bitmap_top);
+    out.bearingX = float(stroked ? stroked->left : g->bitmap_left);
+    out.bearingY = float(stroked ? stroked->top : g->bitmap_top);
     out.advance = float(g->advance.x) / 64.0f;
     auto slot = atlas_.allocate(int(bm.width), int(bm.rows));
     if (!slot) {
@@ -138,6 +163,7 @@ const Font::Glyph* Font::glyph(uint32_t face, uint32_t index, int pixels) {
         if (bm.pitch < 0 && rows) rows += ptrdiff_t(-bm.pitch) * ptrdiff_t(bm.rows - 1);
         atlas_.upload(*slot, rows, bm.pitch);
     }
+    if (stroked) FT_Done_Glyph(reinterpret_cast<FT_Glyph>(stroked));
     return &glyphs_.emplace(key, out).first->second;
 }
 
@@ -221,22 +247,26 @@ void Font::layout(const UiTextRun& text, std::vector<GlyphQuad>& out) {
                 : text.vAlign == VAlign::Bottom ? r.y + blockHeight
                                                 : r.y + (r.height + blockHeight) * 0.5f;
     const float atlasSize = float(atlas_.size());
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
-        float baseline = std::round(top - ascender - float(li) * lineH);
-        float left = text.hAlign == HAlign::Left    ? r.x
-                     : text.hAlign == HAlign::Right ? r.right() - line.width
-                                                    : r.x + (r.width - line.width) * 0.5f;
-        left = std::round(left);
-        for (const Placed& p : line.glyphs) {
-            const Glyph* g = glyph(p.face, p.index, pixels);
-            if (!g || !g->drawn || g->slot.width == 0) continue;
-            GlyphQuad q;
-            q.rect = {left + p.penX + g->bearingX, baseline + g->bearingY - float(g->slot.height), float(g->slot.width),
-                      float(g->slot.height)};
-            q.uv = {float(g->slot.x) / atlasSize, float(g->slot.y) / atlasSize,
-                    float(g->slot.x + g->slot.width) / atlasSize, float(g->slot.y + g->slot.height) / atlasSize};
-            out.push_back(q);
+    const int outline = std::isfinite(text.outlineWidth) ? int(std::lround(std::clamp(text.outlineWidth, 0.0f, 32.0f) * 4)) : 0;
+    for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const Line& line = lines[li];
+            float baseline = std::round(top - ascender - float(li) * lineH);
+            float left = text.hAlign == HAlign::Left    ? r.x
+                         : text.hAlign == HAlign::Right ? r.right() - line.width
+                                                        : r.x + (r.width - line.width) * 0.5f;
+            left = std::round(left);
+            for (const Placed& p : line.glyphs) {
+                const Glyph* g = glyph(p.face, p.index, pixels, pass == 0 ? outline : 0);
+                if (!g || !g->drawn || g->slot.width == 0) continue;
+                GlyphQuad q;
+                q.rect = {left + p.penX + g->bearingX, baseline + g->bearingY - float(g->slot.height),
+                          float(g->slot.width), float(g->slot.height)};
+                q.uv = {float(g->slot.x) / atlasSize, float(g->slot.y) / atlasSize,
+                        float(g->slot.x + g->slot.width) / atlasSize, float(g->slot.y + g->slot.height) / atlasSize};
+                q.outline = pass == 0;
+                out.push_back(q);
+            }
         }
     }
 }

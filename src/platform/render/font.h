@@ -18,6 +18,7 @@ namespace leaprun {
 struct GlyphQuad {
     ScreenRect rect;
     UvRect uv;
+    bool outline = false;  // the glyph's outline, drawn in the outline colour under the glyphs
 };
 
 class Font {
@@ -37,7 +38,8 @@ public:
     float lineHeight(float size) const;
     // Width and height of the laid-out text; wrapWidth 0 wraps nothing.
     Vec2 measure(std::string_view text, float size, float wrapWidth = 0);
-    // Appends the quads of `text` placed in its rect.
+    // Appends the quads of `text` placed in its rect: with an outline width, the outlines of all its
+    // glyphs first, then the glyphs, so no outline covers a neighbouring letter.
     void layout(const UiTextRun& text, std::vector<GlyphQuad>& out);
 
     GlyphAtlas& atlas() { return atlas_; }
@@ -63,7 +65,8 @@ private:
 
     explicit Font(std::unique_ptr<Impl> impl);
     int pixelSize(float size) const;
-    const Glyph* glyph(uint32_t face, uint32_t index, int pixels);
+    // `outline`: the glyph stroked that many quarter pixels outwards (0: the glyph itself).
+    const Glyph* glyph(uint32_t face, uint32_t index, int pixels, int outline = 0);
     std::vector<Line> breakLines(std::string_view text, int pixels, float wrapWidth);
 
     std::unique_ptr<Impl> impl_;

@@ -1,17 +1,13 @@
 #pragma once
-// Rasterised glyphs packed into one coverage texture in shelves (rows of equal height), filled on
-// demand as text needs them. Glyph pictures are small and of few heights, which shelves pack well.
+// Rasterised glyphs packed into one coverage texture in shelves, filled on demand as text needs them.
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "platform/render/shelf_packer.h"
 #include "platform/render/texture.h"
 
 namespace leaprun {
-
-struct AtlasSlot {
-    int x = 0, y = 0, width = 0, height = 0;  // pixels, y from the texture's top row
-};
 
 class GlyphAtlas {
 public:
@@ -23,16 +19,11 @@ public:
     // Forgets every slot; the caller drops what it cached against them.
     void reset();
 
-    int size() const { return size_; }
+    int size() const { return packer_.size(); }
     Texture* texture();  // created on first use: needs a current GL context
 
 private:
-    struct Shelf {
-        int y, height, nextX;
-    };
-    int size_;
-    int nextShelfY_ = 0;
-    std::vector<Shelf> shelves_;
+    ShelfPacker packer_;
     std::unique_ptr<Texture> texture_;
 };
 

@@ -651,6 +651,11 @@ TextureId Renderer::loadTexture(const std::string& path, std::string& error, con
 
 const Texture* Renderer::texture(TextureId id) const { return impl_->textureOrNull(id); }
 
+void Renderer::updateTexture(TextureId id, int x, int y, int width, int height, const uint8_t* rgba) {
+    if (id > 0 && id <= impl_->textures.size() && impl_->textures[id - 1])
+        impl_->textures[id - 1]->updateRgba(x, y, width, height, rgba);
+}
+
 void Renderer::releaseTexture(TextureId id) {
     if (id > 0 && id <= impl_->textures.size()) impl_->textures[id - 1].reset();
 }

@@ -39,6 +39,8 @@ public:
     TextureId addTexture(std::unique_ptr<Texture> texture);
     TextureId loadTexture(const std::string& path, std::string& error, const TextureOptions& options = {});
     const Texture* texture(TextureId id) const;
+    // Replaces a rectangle of an RGBA texture (an atlas page filling up).
+    void updateTexture(TextureId id, int x, int y, int width, int height, const uint8_t* rgba);
     // Frees the texture; the id then draws as no texture and is not handed out again.
     void releaseTexture(TextureId id);
     // Faces in the order characters are looked up in (see Font). The same faces in the same order

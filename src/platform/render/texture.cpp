@@ -64,6 +64,14 @@ void Texture::updateAlphaMask(int x, int y, int width, int height, const uint8_t
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE, pixels);
 }
 
+void Texture::updateRgba(int x, int y, int width, int height, const uint8_t* rgba) {
+    if (alphaMask_ || width <= 0 || height <= 0 || !rgba || x < 0 || y < 0 || x + width > width_ || y + height > height_)
+        return;
+    glBindTexture(GL_TEXTURE_2D, handle_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
 Texture::~Texture() {
     if (handle_) glDeleteTextures(1, &handle_);
 }

@@ -30,6 +30,8 @@ public:
 
     // Replaces a rectangle of a one-channel texture (rows top first, as the picture is stored).
     void updateAlphaMask(int x, int y, int width, int height, const uint8_t* pixels);
+    // Replaces a rectangle of an RGBA texture (rows top first).
+    void updateRgba(int x, int y, int width, int height, const uint8_t* rgba);
 
     uint32_t handle() const { return handle_; }
     int width() const { return width_; }

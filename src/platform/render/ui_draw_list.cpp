@@ -1,5 +1,7 @@
 #include "platform/render/ui_draw_list.h"
 
+#include <cmath>
+
 namespace leaprun {
 
 void UiDrawList::clear() {
@@ -16,12 +18,15 @@ void UiDrawList::rect(const ScreenRect& r, Color color, TextureId texture, const
     commands_.push_back(c);
 }
 
-void UiDrawList::sliced(const ScreenRect& r, Color color, TextureId texture, const SliceBorder& border) {
+void UiDrawList::sliced(const ScreenRect& r, Color color, TextureId texture, const SliceBorder& border, float borderScale,
+                        const UvRect& uv) {
     UiCommand c;
     c.rect = r;
     c.color = color;
     c.texture = texture;
+    c.uv = uv;
     c.border = border;
+    c.borderScale = std::isfinite(borderScale) && borderScale > 0 ? borderScale : 1;
     commands_.push_back(c);
 }
 

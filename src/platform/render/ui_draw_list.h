@@ -26,8 +26,8 @@ struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
 
-// Border widths in pixels of the picture and of the screen for nine-slice panels and buttons: corners
-// keep their size, edges stretch one way, the centre both.
+// Border widths in picture pixels for nine-slice panels and buttons: corners keep their size, edges
+// stretch one way, the centre both.
 struct SliceBorder {
     float left = 0, right = 0, top = 0, bottom = 0;
     bool any() const { return left > 0 || right > 0 || top > 0 || bottom > 0; }
@@ -45,6 +45,8 @@ struct UiTextRun {
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Middle;
     bool wrap = false; // break lines that would leave the rect's width
+    Color outlineColor = Color::black();
+    float outlineWidth = 0;  // pixels of outline around every glyph, drawn under the text; 0 for none
 };
 
 struct UiCommand {
@@ -53,8 +55,9 @@ struct UiCommand {
     ScreenRect rect;
     Color color = Color::white();
     TextureId texture = 0;
-    UvRect uv;
+    UvRect uv;           // the picture's part of the texture (an atlas slot)
     SliceBorder border;  // in picture pixels; zero for a plain stretched picture
+    float borderScale = 1;  // screen pixels per picture pixel of the border
     size_t text = 0;     // index into texts()
 };
 
@@ -63,8 +66,10 @@ public:
     void clear();
     // A plain or pictured rectangle (picture stretched over it, tinted by colour).
     void rect(const ScreenRect& r, Color color, TextureId texture = 0, const UvRect& uv = {});
-    // A nine-slice picture: `border` in picture pixels, drawn at the same size on screen.
-    void sliced(const ScreenRect& r, Color color, TextureId texture, const SliceBorder& border);
+    // A nine-slice picture: `border` in picture pixels, drawn at `borderScale` screen pixels to one;
+    // `uv` is the picture's part of the texture.
+    void sliced(const ScreenRect& r, Color color, TextureId texture, const SliceBorder& border, float borderScale = 1,
+                const UvRect& uv = {});
     void text(UiTextRun text);
     // Drawing after pushClip is cut to the rectangle (intersected with any clip around it).
     void pushClip(const ScreenRect& r);

@@ -2,8 +2,8 @@
 // A button: a press over it calls its onPress bindings at once, and letting go over it after a press
 // that began on it calls its onClick bindings. Not interactable, it takes presses (nothing under it
 // gets them) and calls nothing. With the picture-swap transition its image shows the pressed or the
-// disabled picture in those states. Its hit area may reach beyond the drawn rectangle (hitPadding),
-// for on-screen controls that thumbs miss by a little.
+// disabled picture in those states, and not interactable its icon and label fade. Its hit area may
+// reach beyond the drawn rectangle (hitPadding), for on-screen controls that thumbs miss by a little.
 #include <vector>
 
 #include "platform/core/field_traits.h"
@@ -26,6 +26,7 @@ public:
     std::vector<UiBinding> onPress;
     std::vector<UiBinding> onClick;
     float hitPadding = 0;  // canvas units added around the rectangle for presses
+    float disabledContentAlpha = 0.6f;  // not interactable, what lies on it (icon, label) fades to this
     bool primary = false;  // takes the keyboard and pad focus when its panel opens (see UiFocus)
     bool focused = false;  // runtime: holds the keyboard and pad focus
 
@@ -41,6 +42,7 @@ public:
         v("onPress", onPress);
         v("onClick", onClick);
         v("hitPadding", hitPadding);
+        v("disabledContentAlpha", disabledContentAlpha);
         v("primary", primary);
         v.runtime("focused", focused);
     }

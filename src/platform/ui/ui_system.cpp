@@ -65,6 +65,8 @@ void collect(GameObject* o, const UiDrawEntry& parent, const PixelRect& screen, 
     else if (rect) e.rect = rect->layout(parent.rect, parent.scale), e.drawRect = rect->layout(parent.drawRect, parent.drawScale);
     e.drawRect = posed(o, e.drawRect, e.drawScale, e.alpha);
     out.push_back(e);
+    if (const UiButton* b = exact<UiButton>(o); b && !b->interactable && b->isActiveAndEnabled())
+        e.alpha *= clamp01(std::isfinite(b->disabledContentAlpha) ? b->disabledContentAlpha : 1.0f);
     for (GameObject* c : o->children()) collect(c, e, screen, out);
 }
 

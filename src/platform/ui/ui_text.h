@@ -1,6 +1,7 @@
 #pragma once
-// A line or block of text in the widget's rectangle. Labels do not take presses by default, so the
-// text of a button leaves the press to the button.
+// A line or block of text in the widget's rectangle, with an optional outline round every glyph (white
+// text with a dark outline reads on the sky and on the grass alike). Labels do not take presses by
+// default, so the text of a button leaves the press to the button.
 #include <string>
 
 #include "platform/core/field_traits.h"
@@ -21,6 +22,8 @@ public:
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = true;        // break lines that would leave the rectangle
     bool raycastTarget = false;
+    Color outlineColor = Color::black();
+    float outlineWidth = 0;  // canvas units; 0 for no outline
 
     template <class V>
     void visit(V& v) {
@@ -31,6 +34,8 @@ public:
         v("alignment", alignment);
         v("wrap", wrap);
         v("raycastTarget", raycastTarget);
+        v("outlineColor", outlineColor);
+        v("outlineWidth", outlineWidth);
     }
 
     // The face to draw with: the font set, or the default one.

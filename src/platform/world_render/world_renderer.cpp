@@ -13,12 +13,6 @@
 #include "platform/look/trail_renderer.h"
 #include "platform/physics/physics_system.h"
 #include "platform/ui/picture.h"
-#include "platform/ui/ui_button.h"
-#include "platform/ui/ui_image.h"
-#include "platform/ui/ui_raw_image.h"
-#include "platform/ui/ui_rect.h"
-#include "platform/ui/ui_system.h"
-#include "platform/ui/ui_text.h"
 #include "platform/world_render/step_poses.h"
 
 namespace leaprun {
@@ -34,27 +28,6 @@ Primitive primitiveOf(MeshKind kind) {
     case MeshKind::Quad: return Primitive::Quad;
     }
     return Primitive::Box;
-}
-
-std::pair<HAlign, VAlign> alignmentOf(TextAlignment a) {
-    const int i = static_cast<int>(a);
-    static constexpr HAlign h[] = {HAlign::Left, HAlign::Center, HAlign::Right};
-    static constexpr VAlign v[] = {VAlign::Top, VAlign::Middle, VAlign::Bottom};
-    return {h[i % 3], v[std::clamp(i / 3, 0, 2)]};
-}
-
-ScreenRect toScreen(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
-
-// The keyboard and pad focus: a 4-unit outline in the collect colour of the stars round the button as
-// drawn (squeezed while pressed, faded with its card), outside it so that the face and its label stay
-// as they are.
-void addFocusFrame(UiDrawList& ui, const ScreenRect& r, float scale, float alpha) {
-    const Color kStar{1, 0.92f, 0.016f, alpha};
-    const float t = 4 * scale;
-    ui.rect({r.x - t, r.top(), r.width + 2 * t, t}, kStar);
-    ui.rect({r.x - t, r.y - t, r.width + 2 * t, t}, kStar);
-    ui.rect({r.x - t, r.y, t, r.height}, kStar);
-    ui.rect({r.right(), r.y, t, r.height}, kStar);
 }
 
 }  // namespace
@@ -86,20 +59,6 @@ TextureId WorldRenderer::textureFor(const std::shared_ptr<Picture>& picture) {
     TextureId id = renderer_.addTexture(
         Texture::fromRgba(picture->width(), picture->height(), picture->pixels().data(), {true, false, false}));
     textures_[picture.get()] = {picture, id};
-    return id;
-}
-
-FontId WorldRenderer::fontFor(const std::string& file) {
-    if (auto it = fonts_.find(file); it != fonts_.end()) return it->second;
-    std::string error;
-    FontId id = renderer_.loadFont(fontChain(file), error);
-    if (!id) {
-        // One face missing: try the text's own face alone, so that one bad fallback costs nothing.
-        std::string own;
-        id = renderer_.loadFont(file, own);
-        Log::error("text: " + (id ? error : own));
-    }
-    fonts_[file] = id;  // a failure is remembered too, so the log says it once
     return id;
 }
 
@@ -253,34 +212,7 @@ void WorldRenderer::addEffects(const EffectSystem& effects, RenderFrame& frame) 
     }
 }
 
-void WorldRenderer::buildUi(const World& world) {
-    ui_.clear();
-    const UiSystem* system = world.system<UiSystem>();
-    const GameObject* framed = system && system->focus().framed() ? system->focus().framed()->gameObject() : nullptr;
-    // Laying out reads the world only; the UI system's signature is not const.
-    for (const UiDrawEntry& entry : UiSystem::drawOrder(const_cast<World&>(world))) {
-        GameObject* o = entry.object;
-        const ScreenRect r = toScreen(entry.rect);
-        if (UiImage* image = o->getComponent<UiImage>(); image && image->isActiveAndEnabled())
-            ui_.rect(r, image->color, textureFor(image->shownPicture()));
-        if (o == framed) addFocusFrame(ui_, toScreen(entry.drawRect), entry.drawScale, entry.alpha);
-        if (UiRawImage* raw = o->getComponent<UiRawImage>(); raw && raw->isActiveAndEnabled())
-            ui_.rect(r, raw->color, textureFor(raw->texture));
-        if (UiText* text = o->getComponent<UiText>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
-            auto font = text->shownFont();
-            if (!font) continue;
-            UiTextRun run;
-            run.text = text->text;
-            run.font = fontFor(font->file());
-            run.size = text->fontSize * entry.scale;
-            run.color = text->color;
-            run.rect = r;
-            std::tie(run.hAlign, run.vAlign) = alignmentOf(text->alignment);
-            run.wrap = text->wrap;
-            ui_.text(std::move(run));
-        }
-    }
-}
+void WorldRenderer::buildUi(const World& world) { canvases_.build(world, ui_); }
 
 void WorldRenderer::render(const World& world, int width, int height) {
     build(world, width, height, frame_);

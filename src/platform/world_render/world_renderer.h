@@ -15,6 +15,7 @@
 #include "platform/render/render_frame.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_draw_list.h"
+#include "platform/world_render/canvas_drawer.h"
 
 namespace leaprun {
 
@@ -29,7 +30,8 @@ public:
     // A text's own face, then the fallbacks: the faces a text in `file` is drawn with.
     static std::vector<std::string> fontChain(const std::string& file);
 
-    explicit WorldRenderer(Renderer& renderer) : renderer_(renderer) {}
+    explicit WorldRenderer(Renderer& renderer)
+        : renderer_(renderer), canvases_(renderer, [this](const std::shared_ptr<Picture>& p) { return textureFor(p); }) {}
 
     // The look of a scene without a SceneLight or a SkyBackdrop of its own.
     DirectionalLight light{.shadowRadius = 0};  // 0: the shadow map fits what the camera sees
@@ -51,7 +53,6 @@ public:
 
 private:
     TextureId textureFor(const std::shared_ptr<Picture>& picture);
-    FontId fontFor(const std::string& file);
     struct Sight;
     void buildWorld(const World& world, int width, int height, RenderFrame& frame);
     void applyScene(const World& world, RenderFrame& frame);
@@ -66,7 +67,7 @@ private:
     };
     Renderer& renderer_;
     std::unordered_map<const Picture*, CachedTexture> textures_;
-    std::unordered_map<std::string, FontId> fonts_;
+    CanvasDrawer canvases_;
     UiDrawList ui_;
     RenderFrame frame_;
     struct Shown {

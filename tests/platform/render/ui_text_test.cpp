@@ -12,6 +12,14 @@ namespace {
 const char* const kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kCjkFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
+// The renderer's textures and no fonts, for building UI geometry without drawing it.
+struct TexturesOf final : UiResources {
+    const Renderer& r;
+    explicit TexturesOf(const Renderer& renderer) : r(renderer) {}
+    const Texture* texture(TextureId id) const override { return r.texture(id); }
+    Font* font(FontId) const override { return nullptr; }
+};
+
 class UiRender : public RenderTest {
 protected:
     // Picture rows count from the top; UI rectangles from the bottom.
@@ -78,12 +86,7 @@ TEST_F(UiRender, PicturesShowTheirTopAtTheTop) {
 TEST_F(UiRender, NineSliceKeepsCornersAtTheirSize) {
     Image panel(8, 8, Color::white());
     auto tex = renderer->addTexture(Texture::fromImage(panel));
-    struct Resources final : UiResources {
-        const Renderer& r;
-        explicit Resources(const Renderer& renderer) : r(renderer) {}
-        const Texture* texture(TextureId id) const override { return r.texture(id); }
-        Font* font(FontId) const override { return nullptr; }
-    } resources(*renderer);
+    const TexturesOf resources(*renderer);
     UiDrawList ui;
     ui.sliced({10, 20, 100, 50}, Color::white(), tex, {2, 2, 3, 3});
     ui.sliced({0, 0, 4, 4}, Color::white(), tex, {2, 2, 3, 3});  // smaller than its borders
@@ -107,6 +110,57 @@ TEST_F(UiRender, NineSliceKeepsCornersAtTheirSize) {
         EXPECT_GE(v[i].position.x, 0);
         EXPECT_LE(v[i].position.x, 4);
         EXPECT_LE(v[i].position.y, 4);
+    }
+}
+
+// Every change of texture between widgets is a draw: widgets that do not overlap share one whatever
+// lies between them in the list, and where they overlap, what came later stays on top.
+TEST_F(UiRender, WidgetsThatDoNotOverlapShareADrawAndOverlapsKeepTheirOrder) {
+    const TextureId red = renderer->addTexture(Texture::fromImage(Image(2, 2, {1, 0, 0})));
+    const TextureId blue = renderer->addTexture(Texture::fromImage(Image(2, 2, {0, 0, 1})));
+    const TexturesOf resources(*renderer);
+    struct Case {
+        const char* label;
+        ScreenRect third;  // red, after a blue one over the first red one
+        size_t batches;
+        Color atThird;
+    } cases[] = {{"apart from the blue", {100, 10, 20, 20}, 2, {1, 0, 0}},
+                 {"over the blue", {30, 30, 20, 20}, 3, {1, 0, 0}}};
+    for (const Case& c : cases) {
+        UiDrawList ui;
+        ui.rect({10, 10, 40, 40}, Color::white(), red);
+        ui.rect({20, 20, 40, 40}, Color::white(), blue);
+        ui.rect(c.third, Color::white(), red);
+        std::vector<UiVertex> v;
+        std::vector<UiBatch> batches;
+        buildUi(ui, resources, v, batches);
+        EXPECT_EQ(batches.size(), c.batches) << c.label;
+        Image image = drawUi(ui);
+        EXPECT_EQ(uiPixel(image, 15, 15), Color(1, 0, 0)) << c.label;
+        EXPECT_EQ(uiPixel(image, 55, 55), Color(0, 0, 1)) << c.label << ": the blue over the first red";
+        EXPECT_EQ(uiPixel(image, c.third.x + 5, c.third.y + 5), c.atThird) << c.label;
+    }
+}
+
+// Outlines go under all the letters of a run, so a thick one never covers the next letter.
+TEST_F(UiRender, OutlinedTextLaysEveryOutlineBeforeAnyLetter) {
+    Font* f = renderer->font(font());
+    ASSERT_TRUE(f);
+    UiTextRun text;
+    text.text = "x10";
+    text.font = font();
+    text.size = 30;
+    text.rect = {0, 0, 160, 60};
+    text.outlineWidth = 2;
+    std::vector<GlyphQuad> quads;
+    f->layout(text, quads);
+    ASSERT_EQ(quads.size(), 6u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(quads[i].outline);
+        EXPECT_FALSE(quads[i + 3].outline);
+        // Each outline is its letter grown by the width all round.
+        EXPECT_NEAR(quads[i].rect.width, quads[i + 3].rect.width + 4, 1.5f);
+        EXPECT_NEAR(quads[i].rect.x, quads[i + 3].rect.x - 2, 1.0f);
     }
 }
 

@@ -240,5 +240,21 @@ TEST(UiButtonSceneTest, ButtonsAndBindingsLoadFromScenes) {
     }
 }
 
+// A button that cannot be pressed shows it: its picture swaps to the disabled one, and what lies on it
+// (icon, label) fades, while the picture itself keeps its colour.
+TEST_F(UiButtonTest, ANonInteractableButtonFadesWhatLiesOnIt) {
+    auto alphaOf = [&](const char* name) {
+        for (const UiDrawEntry& e : UiSystem::drawOrder(world))
+            if (e.object->name() == name) return e.alpha;
+        return -1.0f;
+    };
+    EXPECT_EQ(alphaOf("Label"), 1.0f);
+    play->interactable = false;
+    EXPECT_EQ(alphaOf("Play"), 1.0f);
+    EXPECT_FLOAT_EQ(alphaOf("Label"), 0.6f);
+    play->disabledContentAlpha = 1;
+    EXPECT_EQ(alphaOf("Label"), 1.0f);
+}
+
 }  // namespace
 }  // namespace leaprun

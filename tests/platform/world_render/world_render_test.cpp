@@ -23,10 +23,12 @@
 #include "platform/ui/picture.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_motion.h"
 #include "platform/ui/ui_panel.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 #include "platform/window/window.h"
+#include "platform/world_render/canvas_drawer.h"
 #include "platform/world_render/world_renderer.h"
 
 namespace leaprun {
@@ -185,6 +187,171 @@ TEST_F(WorldRenderTest, TheFocusedButtonIsFramedInTheStarColourUntilAPointerIsUs
     world.frame(0);
     image = draw();
     EXPECT_EQ(pixel(image, 37, 50), Color::black());
+}
+
+// A widget at a pixel rectangle on a canvas of one pixel per unit.
+GameObject* widget(World& world, GameObject* parent, const char* name, PixelRect r) {
+    GameObject* o = world.createObject(name, parent);
+    UiRect* rect = o->addComponent<UiRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->anchoredPosition = {r.x, r.y};
+    rect->sizeDelta = {r.width, r.height};
+    return o;
+}
+
+GameObject* pixelCanvas(World& world) {
+    GameObject* canvas = world.createObject("Canvas");
+    canvas->addComponent<Canvas>()->scaleWithScreenSize = false;
+    canvas->addComponent<UiRect>();
+    return canvas;
+}
+
+// A nine-slice panel keeps its corners at their size (the picture's border over its pixels per unit)
+// however far it is stretched, and its outset (a shadow) reaches past the widget's rectangle.
+TEST_F(WorldRenderTest, SlicedPicturesKeepTheirCornersAtAnyStretchAndReachPastTheirRectangle) {
+    // 16 x 16 at 2 pixels per unit: a red 4-pixel frame round a green middle, a 2-pixel blue outset; the
+    // border takes one green pixel more than the frame, so filtering at the slices' seams blends alike.
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool outset = x < 2 || y < 2 || x >= 14 || y >= 14;
+            const bool frame = x < 6 || y < 6 || x >= 10 || y >= 10;
+            const uint8_t c[4] = {uint8_t(frame && !outset ? 255 : 0), uint8_t(!frame ? 255 : 0), uint8_t(outset ? 255 : 0), 255};
+            std::copy(c, c + 4, px.begin() + (y * 16 + x) * 4);
+        }
+    PictureLayout layout{2, {7, 7, 7, 7}, {2, 2, 2, 2}};
+    auto panel = Picture::fromPixels("panel", 16, 16, px, layout);
+    ASSERT_TRUE(panel);
+    GameObject* canvas = pixelCanvas(world);
+    for (float width : {20.0f, 120.0f}) {
+        SCOPED_TRACE(width);
+        GameObject* o = widget(world, canvas, "Panel", {20, 40, width, 40});
+        o->addComponent<UiImage>()->picture = panel;
+        Image image = draw();
+        auto ui = [&](float x, float y) { return image.pixel(int(x), kHeight - 1 - int(y)); };
+        // The frame is 2 screen pixels (4 picture pixels at 2 to a unit) whatever the width; the middle
+        // is green a little inside it (filtering blends the texels where the slices meet).
+        const float mid = 20 + width / 2;
+        for (float x : {20.5f, 21.5f, 20 + width - 1.5f, 20 + width - 0.5f}) EXPECT_EQ(ui(x, 60), Color(1, 0, 0)) << x;
+        for (float y : {40.5f, 41.5f, 78.5f, 79.5f}) EXPECT_EQ(ui(mid, y), Color(1, 0, 0)) << y;
+        EXPECT_EQ(ui(25, 60), Color(0, 1, 0));
+        EXPECT_EQ(ui(20 + width - 5, 60), Color(0, 1, 0));
+        EXPECT_EQ(ui(mid, 45), Color(0, 1, 0));
+        // The outset: one screen pixel outside the rectangle on every side.
+        EXPECT_EQ(ui(19.5f, 60), Color(0, 0, 1));
+        EXPECT_EQ(ui(20 + width + 0.5f, 60), Color(0, 0, 1));
+        EXPECT_EQ(ui(18.5f, 60), Color::black());
+        world.destroy(o);
+        world.frame(0);
+    }
+}
+
+// HUD text is white with a dark outline: both are drawn, the outline round the letters, not over them.
+TEST_F(WorldRenderTest, OutlinedTextDrawsItsOutlineUnderItsLetters) {
+    GameObject* canvas = pixelCanvas(world);
+    GameObject* back = widget(world, canvas, "Sky", {0, 0, float(kWidth), float(kHeight)});
+    back->addComponent<UiImage>()->color = {0.3f, 0.5f, 0.9f};
+    UiText* text = widget(world, canvas, "Count", {0, 30, float(kWidth), 60})->addComponent<UiText>();
+    text->text = "x128";
+    text->fontSize = 40;
+    text->color = Color::white();
+    auto count = [&](const Image& image) {
+        int white = 0, dark = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Color c = image.pixel(x, y);
+                white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+                dark += c.r < 0.12f && c.g < 0.12f && c.b < 0.12f;
+            }
+        return std::pair{white, dark};
+    };
+    const auto [plainWhite, plainDark] = count(draw());
+    EXPECT_GT(plainWhite, 100);
+    EXPECT_EQ(plainDark, 0);
+    text->outlineColor = Color::black();
+    text->outlineWidth = 2;
+    const auto [white, dark] = count(draw());
+    EXPECT_GT(dark, plainWhite / 2) << "an outline round every letter";
+    EXPECT_GT(white, plainWhite * 3 / 4) << "the letters stay white on top";
+}
+
+// Motions are drawn: a pressed button is squeezed while the world is paused, and a card that has just
+// been shown is not drawn at all before it fades in.
+TEST_F(WorldRenderTest, MotionsScaleAndFadeWhatIsDrawn) {
+    world.setFixedFrameTime(1.0f / 60);
+    world.setTimeScale(0);
+    GameObject* canvas = pixelCanvas(world);
+    GameObject* button = widget(world, canvas, "Button", {30, 30, 100, 60});
+    button->getComponent<UiRect>()->pivot = {0.5f, 0.5f};
+    button->getComponent<UiRect>()->anchoredPosition = {80, 60};
+    button->addComponent<UiImage>()->color = {1, 0, 0};
+    button->addComponent<UiButton>();
+    button->addComponent<UiMotion>();
+    world.frame(1.0f / 60);
+    auto redColumns = [&](const Image& image) {
+        int n = 0;
+        for (int x = 0; x < kWidth; ++x) n += image.pixel(x, kHeight / 2).r > 0.9f;
+        return n;
+    };
+    EXPECT_EQ(redColumns(draw()), 100);
+    world.input().queue({InputEvent::Kind::PointerDown, Key::Unknown, {80, 60}, 0, true});
+    for (int i = 0; i < 10; ++i) world.frame(1.0f / 60);
+    EXPECT_EQ(redColumns(draw()), 94);
+
+    GameObject* card = widget(world, canvas, "Card", {0, 0, float(kWidth), float(kHeight)});
+    card->setActive(false);
+    card->addComponent<UiImage>()->color = {0, 1, 0};
+    card->addComponent<UiMotion>()->kind = UiMotionKind::Show;
+    card->setActive(true);
+    EXPECT_EQ(draw().pixel(2, 2), Color::black());
+    for (int i = 0; i < 15; ++i) world.frame(1.0f / 60);
+    EXPECT_EQ(draw().pixel(2, 2), Color(0, 1, 0));
+}
+
+// When a scene's pictures are gone and the atlas has no room for the next scene's, the pages start over
+// with the pictures still alive: every widget keeps drawing its own picture, across the change too.
+TEST_F(WorldRenderTest, TheUiAtlasStartsOverWhenGonePicturesHoldItsRoom) {
+    auto solid = [](const char* name, Color c) {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < 20 * 40; ++i)
+            px.insert(px.end(), {uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), 255});
+        return Picture::fromPixels(name, 20, 40, px);
+    };
+    // One 64-texel page: room for two pictures of 20 x 40 and their gutters side by side, not three.
+    int ownTextures = 0;
+    CanvasDrawer drawer(
+        *renderer,
+        [&](const std::shared_ptr<Picture>& p) {
+            ++ownTextures;
+            return renderer->addTexture(Texture::fromRgba(p->width(), p->height(), p->pixels().data()));
+        },
+        64, 1);
+    GameObject* canvas = pixelCanvas(world);
+    UiImage* kept = widget(world, canvas, "Kept", {10, 10, 30, 30})->addComponent<UiImage>();
+    kept->picture = solid("blue", {0, 0, 1});
+    UiImage* shown = widget(world, canvas, "Shown", {60, 10, 30, 30})->addComponent<UiImage>();
+    shown->picture = solid("red", {1, 0, 0});
+    auto frame = [&] {
+        UiDrawList ui;
+        drawer.build(world, ui);
+        RenderFrame f;
+        f.ui = &ui;
+        target->bind();
+        renderer->render(f, kWidth, kHeight);
+        Image image = target->read();
+        return std::pair{image.pixel(25, kHeight - 1 - 25), image.pixel(75, kHeight - 1 - 25)};
+    };
+    EXPECT_EQ(frame(), (std::pair{Color(0, 0, 1), Color(1, 0, 0)}));
+    EXPECT_EQ(drawer.atlas().pages(), 1);
+    // The red picture goes with its scene; a green one takes its widget, and finds no room at first.
+    shown->picture = solid("green", {0, 1, 0});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), (std::pair{Color(0, 0, 1), Color(0, 1, 0)})) << i;
+    EXPECT_EQ(ownTextures, 1) << "a texture of its own for the one frame the pages were full";
+    EXPECT_EQ(drawer.atlas().pages(), 1);
+    UiDrawList ui;
+    drawer.build(world, ui);
+    ASSERT_EQ(ui.commands().size(), 2u);
+    EXPECT_EQ(ui.commands()[0].texture, ui.commands()[1].texture) << "both from the atlas page";
 }
 
 TEST_F(WorldRenderTest, ObjectsMovedInPhysicsStepsAreDrawnBetweenSteps) {
