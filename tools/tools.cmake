@@ -41,7 +41,7 @@ target_link_libraries(leaprun_paint PRIVATE leaprun_paintlib)
 set(LEAPRUN_PICTURE_DIR ${CMAKE_SOURCE_DIR}/content/generated/ui)
 set(leaprun_picture_names
   button_primary button_primary_disabled button_primary_pressed button_secondary button_secondary_disabled
-  button_secondary_pressed card pill progress_fill progress_track tile tile_current tile_locked tile_pressed
+  button_secondary_pressed badge card pill progress_fill progress_track tile tile_current tile_locked tile_pressed
   focus_ring
   round_primary round_primary_pressed round_primary_disabled round_secondary round_secondary_pressed
   round_secondary_disabled star star_slot heart coin lock progress_runner progress_flag countdown_disc

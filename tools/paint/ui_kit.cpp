@@ -368,6 +368,10 @@ const std::map<std::string, SizableEntry>& sizable() {
                       return capsule(n, w, h, kInk.withAlpha(0.5f), kInk.withAlpha(0.62f), kWhite.withAlpha(0.45f), 2, false);
                   },
                   80, 64}},
+        {"badge", {[](const std::string& n, float w, float h) {
+                       return capsule(n, w, h, kWhite, kWhite, kWhite.darker(0.25f), 2.5f, true);
+                   },
+                   56, 40}},
         {"progress_track", {[](const std::string& n, float w, float h) {
                                 return capsule(n, w, h, kInk.withAlpha(0.45f), kInk.withAlpha(0.55f), kWhite.withAlpha(0.85f), 2.5f, false);
                             },
