@@ -18,12 +18,12 @@ void AnimationSystem::remove(Animator* animator) {
     animators_.erase(std::remove(animators_.begin(), animators_.end(), animator), animators_.end());
 }
 
-void AnimationSystem::onAnimate(World&, float deltaTime) {
+void AnimationSystem::onAnimate(World& world, float) {
     // A copy: animation events may enable or disable animators while the list is walked.
     const std::vector<Ref<Animator>> list = animators_;
     for (const Ref<Animator>& ref : list) {
         Animator* a = ref.get();
-        if (a && a->isActiveAndEnabled()) a->advance(deltaTime);
+        if (a && a->isActiveAndEnabled()) a->advance(float(world.time().delta(timeModeFor(a->realTime))));
     }
     std::erase_if(animators_, [](const Ref<Animator>& r) { return r.empty(); });
 }

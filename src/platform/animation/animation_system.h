@@ -1,6 +1,7 @@
 #pragma once
-// Advances every live animator once a frame (step 9 of the frame loop) by the scaled frame time, in
-// the order they were enabled; time scale 0 freezes them.
+// Advances every live animator once a frame (step 9 of the frame loop), in the order they were
+// enabled, by the change of its clock: game time (time scale 0 freezes it) or, for `realTime` ones,
+// real time.
 #include <vector>
 
 #include "platform/core/world.h"

@@ -2,7 +2,8 @@
 // Plays an animator controller on its object: named parameters that game code sets every frame, the
 // state machine they drive, the clip poses of the current state (cross-faded on a transition), root
 // motion while `applyRootMotion` is on, and clip events that call behaviour methods by name. The
-// animation system advances every live animator once a frame, after routines, on scaled time.
+// animation system advances every live animator once a frame, after routines, on game time, or on real
+// time with `realTime` (a pause panel's animation playing while the world holds still).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,11 +21,13 @@ public:
     // Designer default and run-time switch: on, the current clip's root motion moves the object (through
     // its capsule mover when it has one); off, root motion is dropped.
     bool applyRootMotion = false;
+    bool realTime = false;  // true: advances while the time scale is 0, at the wall clock's pace
 
     template <class V>
     void visit(V& v) {
         v("controller", controller);
         v("applyRootMotion", applyRootMotion);
+        v("realTime", realTime);
     }
 
     // Parameters. Setting a name the controller lacks, or of another type, is refused with a log line

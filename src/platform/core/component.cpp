@@ -45,12 +45,12 @@ void Component::stopAllRoutines() {
     if (gameObject_) world().stopRoutines(this);
 }
 
-void Component::invoke(std::string_view method, float delaySeconds) {
-    world().invoke(this, method, delaySeconds, 0);
+void Component::invoke(std::string_view method, float delaySeconds, TimeMode mode) {
+    world().invoke(this, method, delaySeconds, 0, mode);
 }
 
-void Component::invokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds) {
-    world().invoke(this, method, delaySeconds, repeatSeconds);
+void Component::invokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds, TimeMode mode) {
+    world().invoke(this, method, delaySeconds, repeatSeconds, mode);
 }
 
 void Component::cancelInvoke(std::string_view method) { world().cancelInvoke(this, method); }

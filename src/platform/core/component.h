@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/message.h"
 #include "platform/core/task.h"
+#include "platform/core/time.h"
 
 namespace leaprun {
 
@@ -19,7 +20,6 @@ struct ContactInfo;
 struct MoverHit;
 struct ComponentType;
 class World;
-struct Time;
 
 class Component : public Object {
 public:
@@ -49,10 +49,12 @@ public:
     void stopRoutine(RoutineHandle handle);
     void stopAllRoutines();
 
-    // Delayed calls of this component's message methods by name, on game time. They run unless the
+    // Delayed calls of this component's message methods by name, on game time unless asked for real
+    // time (TimeMode::Real: they run while the world is paused at time scale 0). They run unless the
     // component is destroyed or they are cancelled (deactivation does not cancel them).
-    void invoke(std::string_view method, float delaySeconds);
-    void invokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds);
+    void invoke(std::string_view method, float delaySeconds, TimeMode mode = TimeMode::Game);
+    void invokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds,
+                         TimeMode mode = TimeMode::Game);
     void cancelInvoke(std::string_view method);
     void cancelInvoke();
     bool isInvoking(std::string_view method) const;

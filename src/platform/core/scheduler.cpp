@@ -121,14 +121,15 @@ void Scheduler::clear() {
     routines_.clear();
 }
 
-void Scheduler::invoke(Component* owner, std::string_view method, double delay, double repeat, double now) {
+void Scheduler::invoke(Component* owner, std::string_view method, double delay, double repeat, TimeMode mode,
+                       const Time& time) {
     if (!owner->type().message(method)) {
         Log::error(str(owner->type().name, " has no method ", method, " to call later"));
         return;
     }
     if (!std::isfinite(delay) || delay < 0) delay = 0;
     if (!std::isfinite(repeat) || repeat < 0) repeat = 0;
-    delayedCalls_.push_back({owner, std::string(method), now + delay, repeat, false});
+    delayedCalls_.push_back({owner, std::string(method), time.now(mode) + delay, repeat, mode, false});
 }
 
 void Scheduler::cancelInvoke(const Component* owner, std::string_view method) {
@@ -142,7 +143,7 @@ bool Scheduler::isInvoking(const Component* owner, std::string_view method) cons
     return false;
 }
 
-void Scheduler::runDelayedCalls(double gameTime) {
+void Scheduler::runDelayedCalls(const Time& time) {
     const size_t count = delayedCalls_.size();
     for (size_t i = 0; i < count; ++i) {
         if (delayedCalls_[i].cancelled) continue;
@@ -151,10 +152,18 @@ void Scheduler::runDelayedCalls(double gameTime) {
             delayedCalls_[i].cancelled = true;
             continue;
         }
-        if (gameTime + kTimeEpsilon < delayedCalls_[i].due) continue;
-        std::string method = delayedCalls_[i].method;
-        if (delayedCalls_[i].repeat > 0) delayedCalls_[i].due += delayedCalls_[i].repeat;
-        else delayedCalls_[i].cancelled = true;
+        DelayedCall& d = delayedCalls_[i];
+        const double now = time.now(d.mode);
+        if (now + kTimeEpsilon < d.due) continue;
+        std::string method = d.method;
+        if (d.repeat > 0) {
+            d.due += d.repeat;
+            // A real-time call stalled for many periods (the app behind a host ad) runs once, not once
+            // a frame until it has caught up.
+            if (d.mode == TimeMode::Real && d.due + kTimeEpsilon < now) d.due = now + d.repeat;
+        } else {
+            d.cancelled = true;
+        }
         c->callMessage(method);  // may add delayed calls: the vector may move, so nothing is held across it
     }
     std::erase_if(delayedCalls_, [](const DelayedCall& d) { return d.cancelled; });

@@ -1,6 +1,7 @@
 #pragma once
 // The world's routines and delayed calls. Routines resume in the routine step of the frame in the
-// order they were started; delayed calls run on game time in the order they were asked for. Game code
+// order they were started; delayed calls run on game time or real time, each in the order they were
+// asked for. Game code
 // reaches both through Component; the world owns one scheduler and drives it once a frame.
 #include <cstdint>
 #include <memory>
@@ -41,11 +42,12 @@ public:
     void runRoutines(const Time& time);
 
     // --- delayed calls
-    // Calls `method` of `owner` `delay` seconds of game time after `now`, then every `repeat` (> 0).
-    void invoke(Component* owner, std::string_view method, double delay, double repeat, double now);
+    // Calls `method` of `owner` `delay` seconds of `mode`'s clock from now, then every `repeat` (> 0).
+    void invoke(Component* owner, std::string_view method, double delay, double repeat, TimeMode mode,
+                const Time& time);
     void cancelInvoke(const Component* owner, std::string_view method);  // empty method: all
     bool isInvoking(const Component* owner, std::string_view method) const;
-    void runDelayedCalls(double gameTime);
+    void runDelayedCalls(const Time& time);
 
     // Releases every routine frame (the world's teardown).
     void clear();
@@ -63,6 +65,7 @@ private:
         std::string method;
         double due = 0;
         double repeat = 0;
+        TimeMode mode = TimeMode::Game;
         bool cancelled = false;
     };
     std::vector<DelayedCall> delayedCalls_;

@@ -9,6 +9,11 @@ namespace leaprun {
 // Game-time comparisons of summed float frame times allow this much rounding.
 inline constexpr double kTimeEpsilon = 1e-6;
 
+// The clock a timer, a wait or an effect runs on. Game time stops with the time scale (the world held
+// still at 0 by a pause or a popup); real time is the wall clock, uncapped, so a frame stalled behind a
+// host ad counts whole, and it is what menus that move during a pause run on.
+enum class TimeMode { Game, Real };
+
 struct Time {
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
     static constexpr float kPhysicsStep = 0.02f;
@@ -29,6 +34,13 @@ struct Time {
     // Fraction of a physics step the accumulator holds after this frame's steps; renderers use it to
     // interpolate objects that move in physics steps.
     float physicsAlpha = 0;
+
+    double now(TimeMode mode) const { return mode == TimeMode::Real ? realTime : time; }
+    // This frame's change of that clock (the physics step on game time while physics-step hooks run).
+    double delta(TimeMode mode) const { return mode == TimeMode::Real ? realDeltaTime : deltaTime; }
 };
+
+// What a component's `realTime` designer switch picks.
+inline TimeMode timeModeFor(bool realTime) { return realTime ? TimeMode::Real : TimeMode::Game; }
 
 }  // namespace leaprun

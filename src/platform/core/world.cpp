@@ -56,7 +56,7 @@ void World::frame(float realDeltaSeconds) {
     runPhysicsSteps();
     dispatch(updateList_, &Component::onUpdate);
     scheduler_.runRoutines(time_);
-    scheduler_.runDelayedCalls(time_.time);
+    scheduler_.runDelayedCalls(time_);
     for (auto& s : systems_) s->onAnimate(*this, time_.deltaTime);
     dispatch(lateList_, &Component::onLateUpdate);
     for (auto& s : systems_) s->onRender(*this);
@@ -190,11 +190,11 @@ void World::stopRoutines(Component* owner) {
 
 size_t World::routineCount() const { return scheduler_.routineCount(); }
 
-void World::invoke(Component* owner, std::string_view method, double delay, double repeat) {
+void World::invoke(Component* owner, std::string_view method, double delay, double repeat, TimeMode mode) {
     if (!LEAPRUN_EXPECT(owner, "invoke: no owner")) return;
     if (!LEAPRUN_EXPECT(!std::isnan(delay) && !std::isnan(repeat), str("invoke ", method, ": a time is not a number")))
         return;
-    scheduler_.invoke(owner, method, delay, repeat, time_.time);
+    scheduler_.invoke(owner, method, delay, repeat, mode, time_);
 }
 
 void World::cancelInvoke(Component* owner, std::string_view method) { scheduler_.cancelInvoke(owner, method); }

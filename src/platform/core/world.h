@@ -174,7 +174,8 @@ public:
     RoutineHandle startRoutine(Component* owner, Task task);
     void stopRoutine(RoutineHandle handle);
     void stopRoutines(Component* owner);
-    void invoke(Component* owner, std::string_view method, double delay, double repeat);
+    void invoke(Component* owner, std::string_view method, double delay, double repeat,
+                TimeMode mode = TimeMode::Game);
     void cancelInvoke(Component* owner, std::string_view method);  // empty method: all
     bool isInvoking(const Component* owner, std::string_view method) const;
     size_t routineCount() const;

@@ -28,11 +28,12 @@ void EffectSystem::remove(ParticleEmitter* e) { removeFrom(emitters_, e); }
 void EffectSystem::add(TrailRenderer* t) { addOnce(trails_, t); }
 void EffectSystem::remove(TrailRenderer* t) { removeFrom(trails_, t); }
 
-void EffectSystem::onAnimate(World&, float deltaTime) {
+void EffectSystem::onAnimate(World& world, float) {
     std::erase_if(emitters_, [](const Ref<ParticleEmitter>& r) { return r.empty(); });
     std::erase_if(trails_, [](const Ref<TrailRenderer>& r) { return r.empty(); });
-    for (const Ref<ParticleEmitter>& e : emitters_) e->simulate(deltaTime);
-    for (const Ref<TrailRenderer>& t : trails_) t->simulate(deltaTime);
+    const Time& time = world.time();
+    for (const Ref<ParticleEmitter>& e : emitters_) e->simulate(float(time.delta(timeModeFor(e->realTime))));
+    for (const Ref<TrailRenderer>& t : trails_) t->simulate(float(time.delta(timeModeFor(t->realTime))));
 }
 
 }  // namespace leaprun

@@ -1,6 +1,7 @@
 #pragma once
-// Advances particle emitters and trails at step 9 of the frame, on scaled time (paused effects
-// freeze with the game); whoever draws the world finds them here.
+// Advances particle emitters and trails at step 9 of the frame on game time, so they freeze with the
+// world at time scale 0, or on real time for those with `realTime` set (a pause panel's sparkle);
+// whoever draws the world finds them here.
 #include <vector>
 
 #include "platform/core/world.h"

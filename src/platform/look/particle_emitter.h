@@ -2,7 +2,7 @@
 // A particle effect as a model: while emitting it spawns particles at `rate` per second from its
 // object's position, along its up axis within a cone of `spread` degrees; each one moves, falls by
 // `gravity`, and fades from the start to the end colour over its lifetime. The effect system advances
-// it on scaled time; the renderer draws the particles it holds.
+// it on game time, or on real time with `realTime`; the renderer draws the particles it holds.
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +31,7 @@ public:
     int maxParticles = 500;   // the oldest give way beyond it
     Asset<Picture> texture;   // empty: soft round dots
     bool additive = false;
+    bool realTime = false;    // true: runs while the time scale is 0, at the wall clock's pace
 
     template <class V>
     void visit(V& v) {
@@ -46,6 +47,7 @@ public:
         v("maxParticles", maxParticles);
         v("texture", texture);
         v("additive", additive);
+        v("realTime", realTime);
     }
 
     void setEmitting(bool on) { emitting = on; }

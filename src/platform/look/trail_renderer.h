@@ -1,7 +1,8 @@
 #pragma once
 // A ribbon left behind a moving object, as a model: while emitting, the object's position is added
 // whenever it has moved `minVertexDistance` from the last point; points older than `time` seconds
-// drop off the tail. Off, no new points are added and the trail runs out.
+// drop off the tail. Off, no new points are added and the trail runs out. Points age on game time, or
+// on real time with `realTime`.
 #include <vector>
 
 #include "platform/core/field_traits.h"
@@ -22,6 +23,7 @@ public:
     float headWidth = 0.3f, tailWidth = 0;
     Color headColor = Color::white();
     Color tailColor = Color::clear();
+    bool realTime = false;           // true: ages while the time scale is 0, at the wall clock's pace
 
     template <class V>
     void visit(V& v) {
@@ -32,6 +34,7 @@ public:
         v("tailWidth", tailWidth);
         v("headColor", headColor);
         v("tailColor", tailColor);
+        v("realTime", realTime);
     }
 
     void setEmitting(bool on) { emitting = on; }

@@ -50,7 +50,7 @@ float UiMotion::kindAmount() const {
     return 1;
 }
 
-double UiMotion::now() const { return realTime ? time().realTime : time().time; }
+double UiMotion::now() const { return time().now(timeModeFor(realTime)); }
 
 UiMotion::Watched UiMotion::watched() const {
     Watched w;

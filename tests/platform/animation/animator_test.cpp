@@ -258,6 +258,34 @@ TEST_F(AnimatorTest, TimeScaleZeroAndTheEnabledSwitchFreezeEverything) {
     EXPECT_NEAR(arm->localPosition().y, 4, 1e-5);
 }
 
+// A pause panel's animation plays on real time while the world's hold at time scale 0; a stalled frame
+// counts whole on real time and at most a third of a second on game time.
+TEST_F(AnimatorTest, RealTimeAnimatorsRunAtTheWallClocksPaceGameTimeOnesAtTheScaledOne) {
+    struct Case {
+        float scale;
+        bool realTime;
+        float frame;    // seconds each of the 4 frames lasts; not the fixed frame time when not kFrame
+        float armY;     // the clip lifts the arm 2 units a second
+    } cases[] = {
+        {0.0f, false, kFrame, 0}, {0.0f, true, kFrame, 1}, {0.5f, false, kFrame, 0.5f}, {0.5f, true, kFrame, 1},
+        {1.0f, false, 0.9f, 4 * 2 / 3.0f}, {0.0f, true, 0.9f, 7.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.realTime ? ", real time" : ", game time")
+                                        << ", frames of " << c.frame << " s");
+        world.setFixedFrameTime(c.frame == kFrame ? kFrame : 0);
+        world.setTimeScale(c.scale);
+        make(R"({"states": [{"name": "Lift", "clip": "lift"}],
+                 "clips": [{"name": "lift", "duration": 4, "curves": [{"path": "Arm", "property": "localPosition",
+                            "keys": [[0, [0, 0, 0]], [4, [0, 8, 0]]]}]}]})");
+        anim->realTime = c.realTime;
+        for (int i = 0; i < 4; ++i) world.frame(c.frame);
+        EXPECT_NEAR(arm->localPosition().y, c.armY, 1e-4);
+        world.destroy(hero);
+        frames(1);
+    }
+}
+
 TEST_F(AnimatorTest, BadRunTimeCallsAreLoggedRefusals) {
     LogCapture log;
     make(kKinds);

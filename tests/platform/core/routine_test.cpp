@@ -104,19 +104,34 @@ TEST_P(ScaledWaits, GameTimeWaitsAndDelayedCallsFollowTheTimeScaleRealTimeDoesNo
     w->startRoutine(w->waitReal(1.0));
     run(70);
     EXPECT_EQ(lasted(), 60u) << "real-time waits ignore the time scale";
+
+    w->marks.clear();
+    w->invoke("Ping", 1.0f, TimeMode::Real);
+    asked = world.time().frameCount;
+    run(70);
+    ASSERT_EQ(w->marks.size(), 1u);
+    EXPECT_EQ(w->marks[0] - asked, 60u) << "real-time delayed calls ignore the time scale";
 }
 
-// A stall (the app in the background behind a host ad) is one long frame: a real-time wait counts all of
-// it, not the capped frame time that the world's own clocks advance by.
-TEST_F(Fixture, RealTimeWaitsCountAWholeLongFrame) {
+// A stall (the app in the background behind a host ad) is one long frame: a real-time wait or delayed
+// call counts all of it, not the capped frame time that the world's own clocks advance by; a repeating
+// one runs once for it, not once a frame until it has caught up.
+TEST_F(Fixture, RealTimeWaitsAndCallsCountAWholeLongFrame) {
     world.setFixedFrameTime(0);
     w->startRoutine(w->waitReal(10.0));
+    w->invokeRepeating("Ping", 10.0f, 1.0f, TimeMode::Real);
     world.frame(30.0f);
-    EXPECT_EQ(w->marks.size(), 2u) << "one 30 s frame ends a 10 s wait";
+    EXPECT_EQ(w->marks.size(), 3u) << "one 30 s frame ends a 10 s wait and a 10 s delay";
+    EXPECT_EQ(w->calls, 1);
+    run(5);
+    EXPECT_EQ(w->calls, 1) << "the periods the stall covered are not made up";
+    world.frame(1.0f);
+    EXPECT_EQ(w->calls, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledWaits,
-                         ::testing::Values(ScaleCase{1.0f, 60}, ScaleCase{0.1f, 600}, ScaleCase{0.0f, 0}));
+                         ::testing::Values(ScaleCase{1.0f, 60}, ScaleCase{0.5f, 120}, ScaleCase{0.1f, 600},
+                                           ScaleCase{0.0f, 0}));
 
 TEST_F(Fixture, UntilAndWhilstCheckFirstInTheFrameEntered) {
     bool open = true;

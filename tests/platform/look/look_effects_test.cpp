@@ -62,6 +62,44 @@ TEST_F(EffectsTest, ATrailFollowsItsObjectAndRunsOutWhenItStopsEmitting) {
     EXPECT_TRUE(trail->points().empty());
 }
 
+// Game-time effects hold still with the world at time scale 0 and run at its pace in slow motion;
+// real-time ones (a pause panel's sparkle) run at the wall clock's.
+TEST_F(EffectsTest, RealTimeEffectsAndTrailsIgnoreTheTimeScaleGameTimeOnesFollowIt) {
+    struct Case {
+        float scale;
+        bool realTime;
+        size_t particles;  // spawned at 16 a second over four frames of 1/8 s
+        float oldestAge;   // of the trail's points, the first added three frames before the last; -1: none
+    } cases[] = {
+        {0.0f, false, 0, -1}, {0.0f, true, 8, 0.375f}, {0.5f, false, 4, 0.1875f}, {0.5f, true, 8, 0.375f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.realTime ? ", real time" : ", game time"));
+        world.setTimeScale(c.scale);
+        GameObject* o = world.createObject("Effect");
+        ParticleEmitter* jet = o->addComponent<ParticleEmitter>();
+        jet->rate = 16;
+        jet->lifetime = 10;
+        jet->realTime = c.realTime;
+        TrailRenderer* trail = o->addComponent<TrailRenderer>();
+        trail->time = 10;
+        trail->realTime = c.realTime;
+        for (int i = 0; i < 4; ++i) {
+            o->setPosition({static_cast<float>(i), 0, 0});
+            frames(1);
+        }
+        EXPECT_EQ(jet->particles().size(), c.particles);
+        if (c.oldestAge < 0) {
+            EXPECT_TRUE(trail->points().empty());
+        } else {
+            ASSERT_EQ(trail->points().size(), 4u);
+            EXPECT_NEAR(trail->points().back().age, c.oldestAge, 1e-5f);
+        }
+        world.destroy(o);
+        frames(1);
+    }
+}
+
 TEST(BeamRendererTest, PointsAreSetInOrderAndTheBeamShowsWithTwo) {
     World world;
     BeamRenderer* beam = world.createObject("Laser")->addComponent<BeamRenderer>();
