@@ -569,6 +569,16 @@ struct PhysicsWorld::Impl {
         return true;
     }
 
+    // Whether p, on the plane of a face across `axis` of box e, lies on the flat of that face (inside
+    // the strip the library rounds off at its edges).
+    static bool onBoxFace(const Entry& e, const btTransform& et, int axis, const btVector3& p) {
+        const double margin = static_cast<const btBoxShape*>(e.shape.get())->getMargin();
+        btVector3 q = et.getBasis().transpose() * (p - et.getOrigin());
+        for (int k = 0; k < 3; ++k)
+            if (k != axis && std::abs(q[k]) > e.halfExtents[k] - margin + 1e-9) return false;
+        return true;
+    }
+
     // The exact first contact of cast c with entry e (triangle `tri` of a mesh), given the library's
     // estimate. False when the cast starts inside the collider or does not reach it.
     bool refine(const Cast& c, const Entry& e, int tri, double estimate, const btVector3& estimateNormal,
@@ -634,14 +644,8 @@ struct PhysicsWorld::Impl {
             ln[axis] = sign;
             btVector3 n = basis * ln;
             btVector3 onPlane = et.getOrigin() + n * e.halfExtents[axis];
-            double margin = static_cast<const btBoxShape*>(e.shape.get())->getMargin();
             if (planeContact(c, n, onPlane, t, point)) {
-                auto onFlat = [&](const btVector3& p) {
-                    btVector3 q = basis.transpose() * (p - et.getOrigin());
-                    for (int k = 0; k < 3; ++k)
-                        if (k != axis && std::abs(q[k]) > e.halfExtents[k] - margin + 1e-9) return false;
-                    return true;
-                };
+                auto onFlat = [&](const btVector3& p) { return onBoxFace(e, et, axis, p); };
                 bool tie = c.halfSegment > 0 && std::abs(n.dot(c.axis)) < 1e-9;
                 if (onFlat(point)) {
                     out = {t, n, point};
@@ -685,6 +689,61 @@ struct PhysicsWorld::Impl {
         return false;
     }
 
+    enum class Decided { Hit, Miss, Open };
+
+    // A cast against a box settled by its face planes alone, where they settle it exactly. The box lies
+    // behind each of its planes, so a plane the cast is outside of and not closing on is never crossed
+    // (touching along it is a graze); and the cast cannot touch the box before it reaches every plane
+    // it is outside of, so the latest of those contacts is the first contact whenever its point lies on
+    // the flat of that face. Edges and corners stay open for the library's estimate and `refine`.
+    // This spares the library's iterative sweep for the floors and walls that most casts meet.
+    Decided boxByPlanes(const Cast& c, const Entry& e, Exact& out) const {
+        const btTransform et = shapeTransform(e);
+        const btMatrix3x3 basis = et.getBasis();
+        double latest = -std::numeric_limits<double>::infinity();
+        int face = -1;
+        btVector3 faceNormal(0, 0, 0), facePoint(0, 0, 0);
+        for (int axis = 0; axis < 3; ++axis) {
+            for (double sign : {-1.0, 1.0}) {
+                btVector3 ln(0, 0, 0);
+                ln[axis] = sign;
+                const btVector3 n = basis * ln;
+                const btVector3 onPlane = et.getOrigin() + n * e.halfExtents[axis];
+                const btVector3 s = coreSupport(c, n) - n * c.radius;
+                const double gap = n.dot(s - onPlane);
+                if (gap < -1e-9) continue;
+                const double approach = -c.dir.dot(n);
+                if (approach <= 1e-12) return Decided::Miss;
+                const double t = gap / approach;
+                if (t > latest) {
+                    latest = t;
+                    face = axis;
+                    faceNormal = n;
+                    facePoint = s + c.dir * t;
+                }
+            }
+        }
+        if (face < 0) return Decided::Open;
+        if (latest > c.length + 1e-9) return Decided::Miss;
+        auto onFlat = [&](const btVector3& p) { return onBoxFace(e, et, face, p); };
+        const double t = std::max(0.0, latest);
+        if (onFlat(facePoint)) {
+            out = {t, faceNormal, facePoint};
+            return Decided::Hit;
+        }
+        // A capsule lying flat against the face touches it along a segment: either end may be on it.
+        if (c.halfSegment > 0 && std::abs(faceNormal.dot(c.axis)) < 1e-9) {
+            for (double end : {-1.0, 1.0}) {
+                btVector3 p = facePoint + c.axis * (c.halfSegment * end);
+                if (onFlat(p)) {
+                    out = {t, faceNormal, p};
+                    return Decided::Hit;
+                }
+            }
+        }
+        return Decided::Open;
+    }
+
     // --- casts
     struct SweepCollector : btCollisionWorld::ConvexResultCallback {
         const Impl& impl;
@@ -696,9 +755,20 @@ struct PhysicsWorld::Impl {
 
         SweepCollector(const Impl& i, const QueryFilter& f, const Cast& c) : impl(i), filter(f), cast(c) {}
 
+        // The library asks before its own sweep of each candidate: boxes the face planes settle are
+        // taken here and skip it.
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return impl.accepts(impl.entryOf(o), filter);
+            const Entry& e = impl.entryOf(o);
+            if (!impl.accepts(e, filter)) return false;
+            if (e.desc.shape.kind != ShapeKind::Box) return true;
+            Exact ex;
+            switch (impl.boxByPlanes(cast, e, ex)) {
+            case Decided::Open: return true;
+            case Decided::Miss: return false;
+            case Decided::Hit: const_cast<SweepCollector*>(this)->keep(ex, e); return false;
+            }
+            return true;
         }
 
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -707,15 +777,18 @@ struct PhysicsWorld::Impl {
                                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             Exact ex;
-            if (!impl.refine(cast, e, tri, r.m_hitFraction, n, ex)) return m_closestHitFraction;
-            if (ex.distance > cast.length + 1e-9) return m_closestHitFraction;
+            if (impl.refine(cast, e, tri, r.m_hitFraction, n, ex)) keep(ex, e);
+            return m_closestHitFraction;
+        }
+
+        void keep(const Exact& ex, const Entry& e) {
+            if (ex.distance > cast.length + 1e-9) return;
             if (!found || ex.distance < best.distance) {
                 found = true;
                 best = ex;
                 bestEntry = &e;
                 m_closestHitFraction = btScalar(std::min(1.0, ex.distance / cast.length + 1e-9));
             }
-            return m_closestHitFraction;
         }
     };
 
@@ -882,6 +955,20 @@ struct PhysicsWorld::Impl {
             consider(&ts, btTransform::getIdentity());
         }
         return any;
+    }
+
+    // A face plane with the whole capsule (segment a-b, radius r) in front of it: no overlap, and no
+    // closest-point query needed to say so.
+    bool separatedFromBox(const btVector3& a, const btVector3& b, double r, const Entry& e) const {
+        const btTransform et = shapeTransform(e);
+        const btMatrix3x3 basis = et.getBasis();
+        for (int axis = 0; axis < 3; ++axis) {
+            const btVector3 n = basis.getColumn(axis);
+            const double reach = e.halfExtents[axis] + r + 1e-9;
+            const double da = n.dot(a - et.getOrigin()), db = n.dot(b - et.getOrigin());
+            if (std::min(da, db) > reach || std::max(da, db) < -reach) return true;
+        }
+        return false;
     }
 
     std::vector<const btCollisionObject*> candidates(const btCollisionShape* shape, const btTransform& t) const {
@@ -1208,6 +1295,7 @@ std::vector<Penetration> PhysicsWorld::capsulePenetrations(Vec3 point1, Vec3 poi
     for (const btCollisionObject* o : m.candidates(&capsule, t)) {
         const Impl::Entry& e = m.entryOf(o);
         if (!m.accepts(e, filter) || e.desc.trigger) continue;
+        if (e.desc.shape.kind == ShapeKind::Box && m.separatedFromBox(a, b, radius, e)) continue;
         double depth;
         btVector3 n;
         if (m.overlap(&capsule, t, e, depth, n) && depth > 0)

@@ -126,6 +126,58 @@ TEST(PhysicsQueries, RotatedFacesEdgesAndRoundShapesMatchGeometry) {
     EXPECT_NEAR(hit.distance, 3 - 1.5f, 1e-5f);  // the x capsule ends at x = 1.5
 }
 
+struct SweepCase {
+    const char* name;
+    Vec3 boxAt, boxSize, boxTurn;  // turn: euler degrees
+    Vec3 from;                     // centre of the capsule's lower cap; the capsule stands 1 above it
+    Vec3 direction;
+    float length;
+    bool expectHit;
+};
+
+// Casts against boxes agree with the overlap query: clear just before the reported contact, overlapping
+// just after it, and clear all along a path reported free. Faces, grazes, slopes, edges and the range
+// limit all give a different first contact, so a wrong plane or a skipped candidate shows here.
+TEST(PhysicsQueries, BoxCastsAgreeWithOverlapsAroundTheContact) {
+    const float r = 0.45f;
+    const SweepCase cases[] = {
+        {"down onto a face", {0, -0.5f, 0}, {4, 1, 4}, {}, {0.3f, 2, 0}, Vec3::down(), 5, true},
+        {"into a side face", {3, 1, 0}, {0.5f, 3, 4}, {}, {0, 0.6f, 0}, Vec3::right(), 5, true},
+        {"along a face it rests on", {0, -0.5f, 0}, {4, 1, 4}, {}, {-1, r, 0}, Vec3::right(), 2, false},
+        {"along a face just above it", {0, -0.5f, 0}, {4, 1, 4}, {}, {-1, r + 0.007f, 0}, Vec3::right(), 2, false},
+        {"short of a face", {0, -0.5f, 0}, {4, 1, 4}, {}, {0, 2, 0}, Vec3::down(), 1.5f, false},
+        {"down onto a 30 degree slope", {0, 0, 0}, {6, 1, 4}, {0, 0, 30}, {0.5f, 3, 0}, Vec3::down(), 5, true},
+        {"slanting onto a turned wall", {2, 1, 1}, {1, 4, 4}, {0, 40, 0}, {-2, 0.6f, 0}, Vec3{1, -0.2f, 0.1f}.normalized(), 6, true},
+        {"past a top edge", {0, -0.5f, 0}, {2, 1, 2}, {}, {4, 0.2f, 0}, Vec3::left(), 6, true},
+        {"over a box's corner", {0, -0.5f, 0}, {2, 1, 2}, {}, {2, 0.3f, 1.3f}, Vec3{-1, 0, -0.2f}.normalized(), 5, true},
+        {"beside a box", {0, 0, 0}, {1, 1, 1}, {}, {-3, 0, 1.5f}, Vec3::right(), 6, false},
+    };
+    for (const SweepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        addBox(w, c.boxAt, c.boxSize, Quat::euler(c.boxTurn.x, c.boxTurn.y, c.boxTurn.z));
+        const Vec3 up{0, 1, 0};
+        // Deeper than rounding: a capsule resting on a face may read a few billionths into it.
+        auto overlapsAt = [&](float s) {
+            const Vec3 p = c.from + c.direction * s;
+            const auto found = w.capsulePenetrations(p, p + up, r);
+            return !found.empty() && found.front().depth > 1e-5f;
+        };
+        ASSERT_FALSE(overlapsAt(0));
+        PhysicsHit hit;
+        const bool found = w.capsuleCast(c.from, c.from + up, r, c.direction, c.length, hit);
+        ASSERT_EQ(found, c.expectHit);
+        if (found) {
+            EXPECT_FALSE(overlapsAt(hit.distance - 1e-3f)) << "at " << hit.distance;
+            EXPECT_TRUE(overlapsAt(hit.distance + 1e-3f)) << "at " << hit.distance;
+            EXPECT_NEAR(hit.normal.length(), 1, 1e-5f);
+            EXPECT_LT(hit.normal.dot(c.direction), 0);
+        } else {
+            for (float s = 0; s <= c.length; s += 0.01f) ASSERT_FALSE(overlapsAt(s)) << "at " << s;
+        }
+    }
+}
+
 struct InsideCase {
     const char* name;
     Query query;
