@@ -58,6 +58,32 @@ private:
 };
 LEAPRUN_COMPONENT(BenchWaiter);
 
+// Walks its beat in legs, each a child routine (go a few frames, wait, turn), as an enemy's patrol does;
+// `phase` staggers the beats so legs end on different frames.
+class BenchPatrol final : public Component {
+public:
+    int phase = 0;
+    int turns = 0;
+    void onEnable() override { startRoutine(patrol()); }
+
+private:
+    Task goTo(int frames) {
+        for (int i = 0; i < frames; ++i) co_await nextFrame();
+    }
+    Task turn() {
+        ++turns;
+        co_return;
+    }
+    Task patrol() {
+        for (;;) {
+            co_await goTo(3 + phase);
+            co_await seconds(2.0 / 60);
+            co_await turn();
+        }
+    }
+};
+LEAPRUN_COMPONENT(BenchPatrol);
+
 }  // namespace leaprun
 
 using namespace leaprun;
@@ -188,6 +214,20 @@ void BM_DestroyInOneFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DestroyInOneFrame)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// A frame of N patrols, each awaiting a child routine: on most frames the children step, on some one
+// ends, its parent goes on and starts the next.
+void BM_RoutinesAwaitingRoutines(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    World world;
+    world.setFixedFrameTime(1.0f / 60);
+    for (int i = 0; i < count; ++i)
+        world.createObject("Patrol " + std::to_string(i))->addComponent<BenchPatrol>()->phase = i % 5;
+    world.frame(0);
+    for (auto _ : state) world.frame(0);
+    state.counters["routines"] = static_cast<double>(world.routineCount());
+}
+BENCHMARK(BM_RoutinesAwaitingRoutines)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // "Level": 1,000 roots of 8 objects each (a root and seven children); "Empty": nothing.
 class GeneratedScenes final : public SceneSource {

@@ -1,7 +1,9 @@
 #include "platform/core/scheduler.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/core/checks.h"
 #include "platform/core/component.h"
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
@@ -14,23 +16,48 @@ uint64_t routineFrame = 0;
 
 uint64_t currentRoutineFrame() { return routineFrame; }
 
+namespace taskdetail {
+bool awaitChild(Task::Handle parent, Task child) {
+    Routine* r = parent.promise().routine;
+    return r->scheduler->awaitChild(*r, std::move(child));
+}
+bool awaitRoutine(Task::Handle waiter, RoutineHandle target) {
+    Routine* r = waiter.promise().routine;
+    return r->scheduler->awaitRoutine(*r, target);
+}
+}  // namespace taskdetail
+
 Scheduler::~Scheduler() { clear(); }
 
 void Scheduler::beginFrame(uint64_t frame) { routineFrame = frame; }
 
+Routine& Scheduler::add(Component* owner, uint32_t ownerEpoch, Task::Handle handle) {
+    auto r = std::make_unique<Routine>();
+    r->id = nextRoutineId_++;
+    r->scheduler = this;
+    r->handle = handle;
+    r->owner = owner;
+    r->ownerEpoch = ownerEpoch;
+    handle.promise().routine = r.get();
+    Routine& added = *r;
+    routines_.push_back(std::move(r));
+    return added;
+}
+
+Routine* Scheduler::find(uint64_t id) const {
+    // Records stay in the order they were started, which is the order of their ids.
+    auto it = std::lower_bound(routines_.begin(), routines_.end(), id,
+                               [](const std::unique_ptr<Routine>& r, uint64_t wanted) { return r->id < wanted; });
+    return it != routines_.end() && (*it)->id == id ? it->get() : nullptr;
+}
+
 RoutineHandle Scheduler::start(Component* owner, Task task) {
     Task::Handle h = task.release();
     if (!h) return {};
-    auto r = std::make_unique<Routine>();
-    r->id = nextRoutineId_++;
-    r->handle = h;
-    r->owner = owner;
-    r->ownerEpoch = owner->routineEpoch_;
-    h.promise().routine = r.get();
-    Routine* raw = r.get();
-    routines_.push_back(std::move(r));
-    resume(*raw);
-    return {raw->id};
+    Routine& r = add(owner, owner->routineEpoch_, h);
+    const uint64_t id = r.id;
+    resume(r);
+    return {id};
 }
 
 bool Scheduler::isLive(const Routine& r) {
@@ -41,15 +68,60 @@ bool Scheduler::isLive(const Routine& r) {
 void Scheduler::resume(Routine& r) {
     if (!isLive(r)) return;
     r.wait = WaitKind::None;
+    r.awaited = 0;
+    r.awaitsChild = false;
     r.running = true;
     r.handle.resume();
     r.running = false;
     if (r.handle.done()) r.done = true;
+    if (r.done) wakeWaiters(r);
+}
+
+void Scheduler::wakeWaiters(Routine& r) {
+    // Whoever waits for it goes on at once, in the frame it ended: a patrol's next leg starts the
+    // frame its last one arrives.
+    const std::vector<uint64_t> waiters = std::move(r.waiters);
+    for (uint64_t id : waiters) {
+        Routine* w = find(id);
+        if (w && !w->running && w->wait == WaitKind::Routine && w->awaited == r.id) resume(*w);
+    }
+}
+
+bool Scheduler::awaitChild(Routine& parent, Task task) {
+    Task::Handle h = task.release();
+    if (!h) return false;
+    Routine& child = add(parent.owner, parent.ownerEpoch, h);
+    resume(child);  // up to its first wait; the parent is running, so an end here does not resume it
+    // Over at once: the parent goes straight on, unless the child stopped it.
+    if (!isLive(child)) return !isLive(parent);
+    parent.wait = WaitKind::Routine;
+    parent.awaited = child.id;
+    parent.awaitsChild = true;
+    parent.enteredFrame = routineFrame;
+    child.waiters.push_back(parent.id);
+    return true;
+}
+
+bool Scheduler::awaitRoutine(Routine& waiter, RoutineHandle target) {
+    Routine* t = find(target.id);
+    if (!t || !isLive(*t)) return false;
+    if (!LEAPRUN_EXPECT(!waitsOn(*t, waiter.id), "a routine awaits itself, or a routine that awaits it")) return false;
+    waiter.wait = WaitKind::Routine;
+    waiter.awaited = t->id;
+    waiter.awaitsChild = false;
+    waiter.enteredFrame = routineFrame;
+    t->waiters.push_back(waiter.id);
+    return true;
+}
+
+bool Scheduler::waitsOn(const Routine& from, uint64_t id) const {
+    for (const Routine* r = &from; r; r = r->wait == WaitKind::Routine ? find(r->awaited) : nullptr)
+        if (r->id == id) return true;
+    return false;
 }
 
 void Scheduler::stop(RoutineHandle handle) {
-    for (auto& r : routines_)
-        if (r->id == handle.id) r->stopped = true;
+    for (Routine* r = find(handle.id); r; r = r->awaitsChild ? find(r->awaited) : nullptr) r->stopped = true;
 }
 
 void Scheduler::stopAll(Component* owner) { ++owner->routineEpoch_; }
@@ -94,6 +166,12 @@ void Scheduler::runRoutines(const Time& time) {
                 break;
             case WaitKind::Until: due = r->predicate(); break;
             case WaitKind::Whilst: due = !r->predicate(); break;
+            case WaitKind::Routine: {
+                // Normally woken by the end itself; this catches one stopped or freed without ending.
+                const Routine* awaited = find(r->awaited);
+                due = !awaited || !isLive(*awaited);
+                break;
+            }
             case WaitKind::None: break;
         }
         if (due) resume(*r);
@@ -111,14 +189,15 @@ void Scheduler::sweep() {
 
 void Scheduler::destroyFrames(std::vector<std::unique_ptr<Routine>>& dead) {
     // Destroying a coroutine frame runs its locals' destructors; callers do it once the list is settled.
-    for (auto& r : dead)
-        if (r->handle) r->handle.destroy();
+    // Newest first, so a child, which may hold references into its parent's frame, goes before it.
+    for (auto it = dead.rbegin(); it != dead.rend(); ++it)
+        if ((*it)->handle) (*it)->handle.destroy();
 }
 
 void Scheduler::clear() {
-    for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
+    std::vector<std::unique_ptr<Routine>> all = std::move(routines_);
     routines_.clear();
+    destroyFrames(all);
 }
 
 void Scheduler::invoke(Component* owner, std::string_view method, double delay, double repeat, TimeMode mode,

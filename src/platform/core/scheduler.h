@@ -31,6 +31,7 @@ public:
     // --- routines
     // Runs the routine at once up to its first wait.
     RoutineHandle start(Component* owner, Task task);
+    // Stops the routine and the child it awaits, and that one's, down the chain.
     void stop(RoutineHandle handle);
     void stopAll(Component* owner);
     // Components flagged for freeing: their routines stop, forget them and release their frames now,
@@ -40,6 +41,10 @@ public:
     size_t routineCount() const;
     // The routine step of a frame: resumes every routine whose wait is over, then frees finished ones.
     void runRoutines(const Time& time);
+    // A routine awaiting another (co_await a Task or a RoutineHandle); true when it suspends, false
+    // when the other one is already over.
+    bool awaitChild(Routine& parent, Task child);
+    bool awaitRoutine(Routine& waiter, RoutineHandle target);
 
     // --- delayed calls
     // Calls `method` of `owner` `delay` seconds of `mode`'s clock from now, then every `repeat` (> 0).
@@ -53,7 +58,11 @@ public:
     void clear();
 
 private:
+    Routine& add(Component* owner, uint32_t ownerEpoch, Task::Handle handle);
+    Routine* find(uint64_t id) const;
     void resume(Routine& r);
+    void wakeWaiters(Routine& r);
+    bool waitsOn(const Routine& from, uint64_t id) const;
     void sweep();
     static bool isLive(const Routine& r);
     static void destroyFrames(std::vector<std::unique_ptr<Routine>>& dead);
