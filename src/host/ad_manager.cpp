@@ -6,12 +6,16 @@
 #include "platform/bridge/host_bridge_system.h"
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
+#include "platform/core/static_fields.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_rect.h"
 
 namespace leaprun {
 
 LEAPRUN_COMPONENT(ADManager);
+LEAPRUN_STATIC_RESET(ADManager, _instance);
+LEAPRUN_STATIC_RESET(ADManager, checkIsOppo);
+LEAPRUN_STATIC_RESET(ADManager, islandscape);
 
 void ADManager::messages(MessageTable<ADManager>& m) {
     // What the host may send; nothing else on this object is reachable from the host.

@@ -11,6 +11,7 @@ namespace leaprun {
 LEAPRUN_COMPONENT(CharacterHolder);
 
 LEAPRUN_STATIC_FIELD(CharacterHolder, dieTimes);
+LEAPRUN_STATIC_RESET(CharacterHolder, Instance);
 
 void CharacterHolder::onCreate() {
     if (Instance && Instance.get() != this) {

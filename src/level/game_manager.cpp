@@ -6,11 +6,14 @@
 #include "level/sound_manager.h"
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
+#include "platform/core/static_fields.h"
 #include "platform/core/world.h"
 
 namespace leaprun {
 
 LEAPRUN_COMPONENT(GameManager);
+LEAPRUN_STATIC_RESET(GameManager, Instance);
+LEAPRUN_STATIC_RESET(GameManager, playerRebornEvent);
 
 namespace {
 

@@ -12,6 +12,11 @@ LEAPRUN_COMPONENT(GlobalValue);
 LEAPRUN_STATIC_FIELD(GlobalValue, levelPlaying);
 LEAPRUN_STATIC_FIELD(GlobalValue, isSound);
 LEAPRUN_STATIC_FIELD(GlobalValue, isMusic);
+// Not shown, but back to their start values with the ones above when the world ends.
+LEAPRUN_STATIC_RESET(GlobalValue, ChoosenCharacterID);
+LEAPRUN_STATIC_RESET(GlobalValue, Character);
+LEAPRUN_STATIC_RESET(GlobalValue, ChoosenCharacterInstanceID);
+LEAPRUN_STATIC_RESET(GlobalValue, characterTemplate);
 
 namespace {
 constexpr const char* kSavedCoins = "SavedCoins";

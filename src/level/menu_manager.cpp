@@ -10,11 +10,13 @@
 #include "level/sound_manager.h"
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
+#include "platform/core/static_fields.h"
 #include "platform/core/world.h"
 
 namespace leaprun {
 
 LEAPRUN_COMPONENT(MenuManager);
+LEAPRUN_STATIC_RESET(MenuManager, Instance);
 
 namespace {
 

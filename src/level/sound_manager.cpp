@@ -2,10 +2,12 @@
 
 #include "platform/core/component_type.h"
 #include "platform/core/services.h"
+#include "platform/core/static_fields.h"
 
 namespace leaprun {
 
 LEAPRUN_COMPONENT(SoundManager);
+LEAPRUN_STATIC_RESET(SoundManager, Instance);
 
 void SoundManager::messages(MessageTable<SoundManager>& m) {
     m("PauseMusic", &SoundManager::PauseMusic);

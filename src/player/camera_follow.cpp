@@ -4,6 +4,7 @@
 
 #include "level/game_manager.h"
 #include "platform/camera/camera.h"
+#include "platform/core/static_fields.h"
 #include "player/player_controller.h"
 
 namespace leaprun {
@@ -40,5 +41,6 @@ void CameraFollow::onLateUpdate() {
 }
 
 LEAPRUN_COMPONENT(CameraFollow);
+LEAPRUN_STATIC_RESET(CameraFollow, Instance);
 
 }  // namespace leaprun

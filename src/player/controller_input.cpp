@@ -2,6 +2,7 @@
 
 #include "level/game_manager.h"
 #include "platform/animation/animator.h"
+#include "platform/core/static_fields.h"
 #include "platform/ui/ui_image.h"
 #include "player/player_controller.h"
 
@@ -53,5 +54,6 @@ void ControllerInput::SlideOn() {
 }
 
 LEAPRUN_COMPONENT(ControllerInput);
+LEAPRUN_STATIC_RESET(ControllerInput, Instance);
 
 }  // namespace leaprun

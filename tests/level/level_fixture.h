@@ -1,6 +1,6 @@
 #pragma once
 // What the level-flow and level-object tests share: a fresh in-memory preference store made current,
-// the run-wide statics back at their start values, a deterministic world on the null audio backend,
+// a deterministic world on the null audio backend (the run-wide statics start over with each world),
 // the log captured, and a few generated sound clips.
 #include <gtest/gtest.h>
 
@@ -25,11 +25,6 @@ class LevelFixture : public ::testing::Test {
 protected:
     LevelFixture() {
         PreferenceStore::setCurrent(&prefs);
-        GlobalValue::levelPlaying = -1;
-        GlobalValue::isSound = true;
-        GlobalValue::isMusic = true;
-        GameManager::playerRebornEvent.clear();
-        CharacterHolder::dieTimes = 0;
         world.setFixedFrameTime(kFrame);
         Log::setConsole(false);
     }

@@ -68,8 +68,6 @@ class PlayerFixture : public ::testing::Test {
 protected:
     explicit PlayerFixture(const std::string& fixture = "course") {
         PreferenceStore::setCurrent(&prefs);
-        GlobalValue::isSound = true;
-        GameManager::playerRebornEvent.clear();
         world.setFixedFrameTime(kFrame);
         Log::setConsole(false);
         loader.loadProject(world);

@@ -7,6 +7,15 @@ std::vector<StaticField>& StaticFields::registry() {
     return fields;
 }
 
+std::vector<std::function<void()>>& StaticFields::resets() {
+    static std::vector<std::function<void()>> all;
+    return all;
+}
+
+void StaticFields::resetAll() {
+    for (const std::function<void()>& reset : resets()) reset();
+}
+
 const StaticField* StaticFields::find(std::string_view typeName, std::string_view name) {
     for (const StaticField& f : registry())
         if (f.typeName == typeName && f.name == name) return &f;

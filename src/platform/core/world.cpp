@@ -5,11 +5,13 @@
 
 #include "platform/core/checks.h"
 #include "platform/core/log.h"
+#include "platform/core/static_fields.h"
 
 namespace leaprun {
 
 namespace {
 World* currentWorld = nullptr;
+int liveWorlds = 0;
 }  // namespace
 
 World* World::current() { return currentWorld; }
@@ -17,6 +19,7 @@ World* World::current() { return currentWorld; }
 World::World() {
     previousCurrent_ = currentWorld;
     currentWorld = this;
+    ++liveWorlds;
     for (const SystemType* type : SystemRegistry::all()) join(type->slot, type->create());
 }
 
@@ -26,6 +29,8 @@ World::~World() {
     freeTrees(std::vector<GameObject*>(prototypes_));
     scheduler_.clear();
     if (currentWorld == this) currentWorld = previousCurrent_;
+    // The game's statics belong to the run; once no world is left, the next starts from their first values.
+    if (--liveWorlds == 0) StaticFields::resetAll();
 }
 
 void World::frame(float realDeltaSeconds) {
