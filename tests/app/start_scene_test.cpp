@@ -227,14 +227,19 @@ TEST_F(ShippedContent, HazardsRunShowsStompsAndBeamsInTheTrace) {
                       err),
               0)
         << err;
-    int stomps = 0, firingFrames = 0, laserPlays = 0;
+    int stomps = 0, firingFrames = 0, laserPlays = 0, sinceStomp = -1;
     for (const Json& line : traceLines(dir / "trace.jsonl")) {
         const Json sounds = line.value("sounds", Json::array());
         const auto played = [&](const char* clip) { return int(std::count(sounds.begin(), sounds.end(), clip)); };
+        const Json* walker = findObject(line["objects"], "Walker");
         if (played("sounds/squash.wav") > 0 && stomps++ == 0) {
-            const Json* walker = findObject(line["objects"], "Walker");
             ASSERT_NE(walker, nullptr);
             EXPECT_EQ((*component(*walker, "SimpleEnemy"))["fields"]["isDead"], true);
+            sinceStomp = 0;
+        } else if (sinceStomp >= 0 && ++sinceStomp == 1) {
+            // The animator hears of it at the walker's next update, this frame or the next.
+            ASSERT_NE(walker, nullptr);
+            EXPECT_EQ((*component(*walker, "Animator"))["fields"]["parameters"]["isDead"], true);
         }
         laserPlays += played("sounds/laser.wav");
         if (const Json* beam = findObject(line["objects"], "Laser Sequence/Low")) {

@@ -21,6 +21,26 @@ std::string withArticle(const char* word) { return (word[0] == 'i' ? "an " : "a 
 
 }  // namespace
 
+void FieldTraits<AnimatorReadout>::dump(const AnimatorReadout& r, Json& out) {
+    const Animator* a = r.animator;
+    if (r.shows == AnimatorReadout::Shows::State) {
+        out = a ? a->currentStateName() : std::string();
+        return;
+    }
+    out = Json::object();
+    if (!a || !a->controller) return;
+    const std::vector<AnimatorParameter>& parameters = a->controller->parameters();
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const ParameterValue v = a->valueAt(static_cast<int>(i));
+        switch (parameters[i].type) {
+        case ParameterType::Float: out[parameters[i].name] = v.f; break;
+        case ParameterType::Int: out[parameters[i].name] = v.i; break;
+        case ParameterType::Bool:
+        case ParameterType::Trigger: out[parameters[i].name] = v.b; break;
+        }
+    }
+}
+
 void Animator::onEnable() { world().systemOf<AnimationSystem>().add(this); }
 
 void Animator::onDisable() {

@@ -10,10 +10,28 @@
 #include <vector>
 
 #include "platform/animation/animator_controller.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/ref_field.h"
 #include "platform/core/world.h"
 
 namespace leaprun {
+
+class Animator;
+
+// What the dump and trace show of an animator as it plays, read from it when shown: the state playing,
+// or every parameter by name. Content cannot set it, and a copy shows its own animator.
+struct AnimatorReadout {
+    enum class Shows { State, Parameters };
+    const Animator* animator = nullptr;
+    Shows shows = Shows::State;
+};
+
+template <>
+struct FieldTraits<AnimatorReadout> : RuntimeOnlyTraits<AnimatorReadout> {
+    static std::string_view name() { return "animator readout"; }
+    static void dump(const AnimatorReadout& r, Json& out);
+    static void copy(AnimatorReadout&, const AnimatorReadout&, const CopyMap&) {}
+};
 
 class Animator final : public Component {
 public:
@@ -28,6 +46,8 @@ public:
         v("controller", controller);
         v("applyRootMotion", applyRootMotion);
         v("realTime", realTime);
+        v.runtime("state", shownState_);
+        v.runtime("parameters", shownParameters_);
     }
 
     // Parameters. Setting a name the controller lacks, or of another type, is refused with a log line
@@ -60,6 +80,7 @@ public:
     void onDestroyRequested() override;
 
 private:
+    friend struct FieldTraits<AnimatorReadout>;
     struct CurveTarget {
         Ref<GameObject> object;
         bool missing = false;
@@ -77,6 +98,8 @@ private:
     void applyPose();
     void moveByRootMotion(Vec3 localDelta);
 
+    AnimatorReadout shownState_{this, AnimatorReadout::Shows::State};
+    AnimatorReadout shownParameters_{this, AnimatorReadout::Shows::Parameters};
     const AnimatorController* bound_ = nullptr;
     std::vector<ParameterValue> values_;
     std::vector<std::vector<CurveTarget>> targets_;  // per clip, per curve

@@ -93,6 +93,32 @@ TEST_F(AnimatorTest, TransitionsFollowEachParameterKind) {
     }
 }
 
+// What a run's dump and trace show: the state playing and every parameter by name, for a copy its own.
+TEST_F(AnimatorTest, TheDumpShowsTheStateAndEveryParameter) {
+    make(kKinds);
+    auto shown = [](Animator& a) {
+        Json out;
+        dumpFields(a.type().self(&a), a.type().fields(), out);
+        return out;
+    };
+    frames(1);
+    Json before = shown(*anim);
+    EXPECT_EQ(before["state"], "Idle");
+    EXPECT_EQ(before["parameters"], Json::parse(R"({"flag": false, "speed": 0.0, "lane": 0, "work": false})"));
+    anim->setBool("flag", true);
+    anim->setFloat("speed", 0.25f);
+    anim->setInteger("lane", 2);
+    GameObject* copy = world.instantiate(hero);
+    frames(1);
+    Json after = shown(*anim);
+    EXPECT_EQ(after["state"], "Flag");
+    EXPECT_EQ(after["parameters"], Json::parse(R"({"flag": true, "speed": 0.25, "lane": 2, "work": false})"));
+    Animator& other = *copy->getComponent<Animator>();
+    other.setInteger("lane", 5);
+    EXPECT_EQ(shown(other)["parameters"]["lane"], 5);
+    EXPECT_EQ(shown(*anim)["parameters"]["lane"], 2);
+}
+
 TEST_F(AnimatorTest, ATriggerIsConsumedByTheTransitionItFires) {
     make(R"({"parameters": [{"name": "hit", "type": "trigger"}],
              "states": [{"name": "Idle"}, {"name": "Hit", "clip": "hit", "loop": false}],
