@@ -33,13 +33,17 @@ protected:
     }
 };
 
-// Two Start triggers in a row: the second entry finds the sequence started and changes nothing.
+// Two Start triggers in a row, then the first one again: every entry after the first finds the sequence
+// started and changes nothing.
 TEST_F(Lasers, AStartEnteredTwiceRunsOneSequence) {
     settleAndPlay();
     LaserController& pair = controller("Pair");
     until([&] { return player().position().x > 5; });
     ASSERT_TRUE(pair.isWorking);
     ASSERT_FALSE(player().isDead);
+    player().TeleportTo({2, player().position().y, 0});
+    until([&] { return player().position().x > 3.5f; });
+    EXPECT_EQ(pair.currentGroup, 1);
     // Through the first group's warning and firing, which kills the character and ends the sequence.
     until([&] { return player().isDead; });
     frames(120);
