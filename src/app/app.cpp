@@ -188,6 +188,7 @@ void App::writeTraceLine() {
     line["frame"] = world_->time().frameCount;
     line["time"] = world_->time().time;
     line["objects"] = dumpObjects(*world_, options_.watch);
+    line["updates"] = dumpUpdateOrder(*world_, &options_.watch);
     line["statics"] = StaticFields::dump();
     line["actions"] = actionsPressed(world_->input());
     line["focus"] = focusState(*world_);

@@ -2,6 +2,7 @@
 // Keeps the level camera at a fixed offset from the character, closing the gap smoothly in x and y,
 // with its height held between limits derived from the view so the level's ceiling and floor heights
 // stay the edges of what is shown. Its distance from the play plane never changes.
+#include "level/update_order.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/ref_field.h"
 #include "platform/core/world.h"
@@ -11,6 +12,8 @@ namespace leaprun {
 class CameraFollow final : public Behaviour {
 public:
     static inline Ref<CameraFollow> Instance;  // the follower of the current scene
+    // After the character's own late update, so the camera follows where it ended the frame.
+    static constexpr int kUpdateOrder = update_order::kFollowers;
 
     float lerpSpeed = 3;              ///< kept for content; the follow uses a fixed rate of 10 per second
     Vec2 offsetPlayer{1, 1};          ///< camera position relative to the character

@@ -310,6 +310,7 @@ TEST_F(Runner, TraceWritesTheWatchedObjectsAndHostCallsEveryFrame) {
         ASSERT_EQ(j["objects"].size(), 1u) << "a missing path is skipped";
         EXPECT_EQ(j["objects"][0]["path"], "Counter");
         EXPECT_NEAR(j["objects"][0]["position"][0].get<double>(), 1 + 2.0 * frame / 60, 1e-5);
+        EXPECT_EQ(j["updates"], Json::array({"Counter:KeyCounter"})) << "the watched objects' per-frame hooks";
         if (frame == 4) {
             ASSERT_TRUE(j.contains("host")) << line;
             EXPECT_EQ(j["host"], Json::parse(R"j([{"call": "showBanner()", "method": "showBanner", "args": []}])j"));

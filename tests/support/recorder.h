@@ -45,12 +45,13 @@ private:
     }
 };
 
-// Adds a recorder to an object and names it after the object.
-inline Recorder* record(GameObject* o, Journal& j, bool logSteps = false) {
+// Adds a recorder (or a type derived from it) to an object and names it after the object.
+template <class R = Recorder>
+R* record(GameObject* o, Journal& j, bool logSteps = false) {
     Recorder::nextJournal = &j;
     Recorder::nextLabel = o->name();
     Recorder::nextLogsSteps = logSteps;
-    auto* r = o->addComponent<Recorder>();
+    auto* r = o->addComponent<R>();
     Recorder::nextJournal = nullptr;
     Recorder::nextLogsSteps = false;
     return r;

@@ -4,6 +4,9 @@
 // first frame (once, before the first update), update, physics step, late update, disable (on every
 // deactivation and before destruction), destroy; plus trigger, contact, mover-hit and focus events.
 // A behaviour is a component of game code; it also owns routines and delayed calls.
+// Update, physics-step and late-update hooks run by the type's update order, lowest first, and in
+// creation order within one order. A type that must run before or after others declares it:
+//   static constexpr int kUpdateOrder = -200;   // moves before what rides on it
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,8 +1,9 @@
 #pragma once
 // The registry of component types: name, factory, field table, message table and which per-frame
-// hooks a type overrides (so the frame loop dispatches only to those). Each component type is
-// registered once in its .cpp file:  LEAPRUN_COMPONENT(PlayerController);
+// hooks a type overrides (so the frame loop dispatches only to those) and its update order. Each
+// component type is registered once in its .cpp file:  LEAPRUN_COMPONENT(PlayerController);
 #include <functional>
+#include <concepts>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ struct ComponentType {
     bool (*isInstance)(const Component*) = nullptr;
     void* (*self)(Component*) = nullptr;  // the address the field offsets are relative to
     bool hasUpdate = false, hasPhysicsStep = false, hasLateUpdate = false;
+    // Lower orders get their update, physics-step and late-update hooks first; 0 unless the type
+    // declares `static constexpr int kUpdateOrder`.
+    int updateOrder = 0;
+    bool hasFrameHooks() const { return hasUpdate || hasPhysicsStep || hasLateUpdate; }
 
     const std::vector<FieldInfo>& fields() const;
     const std::vector<MessageInfo>& messages() const;
@@ -58,6 +63,9 @@ private:
 std::string demangledTypeName(const std::type_info& info);
 
 template <class T>
+concept HasUpdateOrder = requires { { T::kUpdateOrder } -> std::convertible_to<int>; };
+
+template <class T>
 concept HasMessages = requires(MessageTable<T>& m) { T::messages(m); };
 
 template <class T>
@@ -77,6 +85,7 @@ const ComponentType& ComponentRegistry::of() {
         t->hasUpdate = !std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>;
         t->hasPhysicsStep = !std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
         t->hasLateUpdate = !std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>;
+        if constexpr (HasUpdateOrder<T>) t->updateOrder = T::kUpdateOrder;
         t->buildFields = [](std::vector<FieldInfo>& out) {
             if constexpr (Visitable<T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
                 auto probe = std::make_unique<T>();

@@ -153,19 +153,31 @@ void World::queueStart(Component* c) {
     pendingStart_.push_back(c);
 }
 
+bool World::runsBefore(const Component* a, const Component* b) {
+    const int orderA = a->type().updateOrder, orderB = b->type().updateOrder;
+    return orderA != orderB ? orderA < orderB : a->creationOrder_ < b->creationOrder_;
+}
+
 void World::joinUpdateLists(Component* c) {
     if (c->inUpdateLists_) return;
     c->inUpdateLists_ = true;
     const ComponentType& t = c->type();
     auto insert = [c](std::vector<Component*>& list) {
-        auto at = std::upper_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
-            return a->creationOrder_ < b->creationOrder_;
-        });
-        list.insert(at, c);
+        list.insert(std::upper_bound(list.begin(), list.end(), c, runsBefore), c);
     };
     if (t.hasUpdate) insert(updateList_);
     if (t.hasPhysicsStep) insert(physicsList_);
     if (t.hasLateUpdate) insert(lateList_);
+}
+
+std::vector<Component*> World::updateOrder() const {
+    std::vector<Component*> out;
+    for (const std::vector<Component*>* list : {&updateList_, &physicsList_, &lateList_})
+        for (Component* c : *list)
+            if (c->live_ && !c->removed_) out.push_back(c);
+    std::sort(out.begin(), out.end(), runsBefore);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 void World::join(size_t slot, std::unique_ptr<EngineSystem> system) {

@@ -4,6 +4,7 @@
 //  5 first-frame hooks   6 physics steps (hooks, simulation, triggers)   7 update hooks
 //  8 routines and delayed calls   9 animators   10 late-update hooks   11 render
 //  12 deferred destruction
+// Update, physics-step and late-update hooks run by their type's update order, then creation order.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -180,6 +181,10 @@ public:
     bool isInvoking(const Component* owner, std::string_view method) const;
     size_t routineCount() const;
 
+    // The live components with update, physics-step or late-update hooks, in the order those hooks
+    // run (each kind in this order, skipping the components without it).
+    std::vector<Component*> updateOrder() const;
+
     // Component lifecycle plumbing used by GameObject.
     void componentAttached(Component* c);
     void componentEnabledChanged(Component* c);
@@ -206,6 +211,8 @@ private:
     void deactivateComponent(Component* c);
     void queueStart(Component* c);
     void joinUpdateLists(Component* c);
+    // By the type's update order, then by creation order.
+    static bool runsBefore(const Component* a, const Component* b);
     void markDestroying(GameObject* o);
     // Runs the disable and destroy hooks of the trees and components, then frees them all at once.
     void tearDown(const std::vector<GameObject*>& roots, const std::vector<Component*>& components);

@@ -64,7 +64,8 @@ void CapsuleMover::followObject() {
 }
 
 void CapsuleMover::sync(PhysicsSystem&) {
-    if (!motion_) return;
+    // A query from one of its own hit handlers: the move in progress owns the capsule's place.
+    if (!motion_ || inMove_) return;
     applySettings();
     followObject();
 }
@@ -88,6 +89,7 @@ MoveFlags CapsuleMover::move(Vec3 motion) {
         velocity_ = dt > 0 ? motion / dt : Vec3{};
         return {};
     }
+    system_->catchUp();  // sweeps see what moved earlier in this frame, this capsule included
     applySettings();
     followObject();
     inMove_ = true;

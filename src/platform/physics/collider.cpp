@@ -61,7 +61,7 @@ bool Collider::join(PhysicsSystem& system) {
     }
     refused_ = false;
     system.settle(this);
-    system.changed(this);  // fields set right after it was added are read at the next step
+    system.changed(this);  // fields set right after it was added are read when physics is next used
     return true;
 }
 

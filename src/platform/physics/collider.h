@@ -3,11 +3,11 @@
 // joins the physics world when enabled and leaves it, silently, when disabled or when its destruction
 // is requested.
 // When physics sees a change: a move, turn or scale of the object (or an ancestor) and a change of its
-// layer reach the physics world at the next physics step, before the step's simulation, triggers and
-// contacts; until then queries see the collider where it was. A collider on a body, a mover and a
-// collider whose shape was refused are looked at in every step, so code may set their fields directly.
-// On any other (static) collider, shape and trigger fields set by code are read at the first step
-// after it joined and after each change of its object; call refresh() for them to count at once.
+// layer reach the physics world before the next query, capsule mover move or physics step, whichever
+// comes first. A collider on a body, a mover and a collider whose shape was refused are also looked at
+// in every step, so code may set their fields directly. On any other (static) collider, shape and
+// trigger fields set by code are read with the first of those after it joined and after each change of
+// its object; call refresh() for them to count at once.
 #include "platform/core/component.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/object.h"
@@ -51,7 +51,8 @@ protected:
     friend class Rigidbody;
     virtual bool join(PhysicsSystem& system);
     virtual void leave(PhysicsSystem& system);
-    // Brings the physics world up to date with the object; run at every physics step.
+    // Brings the physics world up to date with the object: at catch-ups after it changed, and at every
+    // physics step while it is followed in every step.
     virtual void sync(PhysicsSystem& system);
     virtual MotionKind motionFromBody() const;
     virtual bool detectsTriggers() const;

@@ -54,8 +54,7 @@ void PhysicsSystem::withdraw(Collider* collider) {
 }
 
 void PhysicsSystem::changed(Collider* collider) {
-    if (collider->enrolledWith_ && collider->followIndex_ == size_t(-1))
-        addTo<&Collider::changedIndex_>(changed_, collider);
+    if (collider->enrolledWith_) addTo<&Collider::changedIndex_>(changed_, collider);
 }
 
 void PhysicsSystem::settle(Collider* collider) {
@@ -64,10 +63,7 @@ void PhysicsSystem::settle(Collider* collider) {
     else unfollow(collider);
 }
 
-void PhysicsSystem::follow(Collider* collider) {
-    removeFrom<&Collider::changedIndex_>(changed_, collider);
-    addTo<&Collider::followIndex_>(followed_, collider);
-}
+void PhysicsSystem::follow(Collider* collider) { addTo<&Collider::followIndex_>(followed_, collider); }
 
 void PhysicsSystem::unfollow(Collider* collider) { removeFrom<&Collider::followIndex_>(followed_, collider); }
 
@@ -75,14 +71,7 @@ Collider* PhysicsSystem::colliderOf(ColliderId id) const {
     return physics_.contains(id) ? static_cast<Collider*>(physics_.owner(id)) : nullptr;
 }
 
-void PhysicsSystem::syncChanged() {
-    // Index loops: syncing may move a collider between the lists (a shape refused, a body gone).
-    for (size_t i = 0; i < followed_.size();) {
-        Collider* c = followed_[i];
-        c->sync(*this);
-        settle(c);
-        if (i < followed_.size() && followed_[i] == c) ++i;
-    }
+void PhysicsSystem::catchUp() {
     while (!changed_.empty()) {
         Collider* c = changed_.back();
         changed_.pop_back();
@@ -90,6 +79,17 @@ void PhysicsSystem::syncChanged() {
         c->sync(*this);
         settle(c);
     }
+}
+
+void PhysicsSystem::syncChanged() {
+    // Index loop: syncing may move a collider out of the list (a shape refused, a body gone).
+    for (size_t i = 0; i < followed_.size();) {
+        Collider* c = followed_[i];
+        c->sync(*this);
+        settle(c);
+        if (i < followed_.size() && followed_[i] == c) ++i;
+    }
+    catchUp();
 }
 
 void PhysicsSystem::onPhysicsStep(World&, float step) {
@@ -156,14 +156,16 @@ RaycastHit PhysicsSystem::toHit(const PhysicsHit& h) const {
 }
 
 bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
-                            QueryTriggers triggers) const {
+                            QueryTriggers triggers) {
+    catchUp();
     PhysicsHit h;
     if (!physics_.raycast(origin, direction, maxDistance, h, filter(mask, triggers))) return false;
     hit = toHit(h);
     return true;
 }
 
-bool PhysicsSystem::linecast(Vec3 start, Vec3 end, RaycastHit& hit, LayerMask mask, QueryTriggers triggers) const {
+bool PhysicsSystem::linecast(Vec3 start, Vec3 end, RaycastHit& hit, LayerMask mask, QueryTriggers triggers) {
+    catchUp();
     PhysicsHit h;
     if (!physics_.linecast(start, end, h, filter(mask, triggers))) return false;
     hit = toHit(h);
@@ -171,7 +173,8 @@ bool PhysicsSystem::linecast(Vec3 start, Vec3 end, RaycastHit& hit, LayerMask ma
 }
 
 bool PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
-                               LayerMask mask, QueryTriggers triggers) const {
+                               LayerMask mask, QueryTriggers triggers) {
+    catchUp();
     PhysicsHit h;
     if (!physics_.sphereCast(origin, radius, direction, maxDistance, h, filter(mask, triggers))) return false;
     hit = toHit(h);
@@ -179,7 +182,8 @@ bool PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 direction, Raycas
 }
 
 bool PhysicsSystem::capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
-                                float maxDistance, LayerMask mask, QueryTriggers triggers) const {
+                                float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    catchUp();
     PhysicsHit h;
     if (!physics_.capsuleCast(point1, point2, radius, direction, maxDistance, h, filter(mask, triggers))) return false;
     hit = toHit(h);

@@ -1,5 +1,7 @@
 #include "platform/scene/state_dump.h"
 
+#include <algorithm>
+
 #include "platform/core/assets.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/static_fields.h"
@@ -27,6 +29,7 @@ Json dumpObject(const GameObject& o) {
         Json cj;
         cj["type"] = type.name;
         cj["enabled"] = c->enabled();
+        if (type.hasFrameHooks()) cj["updateOrder"] = type.updateOrder;
         Json fields = Json::object();
         dumpFields(type.self(c.get()), type.fields(), fields);
         cj["fields"] = std::move(fields);
@@ -50,8 +53,23 @@ Json dumpWorld(const World& world) {
         return true;
     });
     j["objects"] = std::move(objects);
+    j["updates"] = dumpUpdateOrder(world);
     j["statics"] = StaticFields::dump();
     return j;
+}
+
+Json dumpUpdateOrder(const World& world, const std::vector<std::string>* paths) {
+    std::vector<const GameObject*> watched;
+    if (paths)
+        for (const std::string& p : *paths)
+            if (const GameObject* o = world.findPath(p, true)) watched.push_back(o);
+    Json order = Json::array();
+    for (const Component* c : world.updateOrder()) {
+        const GameObject* o = c->gameObject();
+        if (paths && std::find(watched.begin(), watched.end(), o) == watched.end()) continue;
+        order.push_back(o->path() + ":" + c->type().name);
+    }
+    return order;
 }
 
 Json dumpObjects(const World& world, const std::vector<std::string>& paths) {

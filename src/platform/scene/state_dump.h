@@ -9,13 +9,17 @@
 namespace leaprun {
 
 // {"path", "name", "active", "activeInHierarchy", "tag", "layer", "position", "rotation",
-//  "components": [{"type", "enabled", "fields": {...}}]}
+//  "components": [{"type", "enabled", "updateOrder" (types with per-frame hooks), "fields": {...}}]}
 Json dumpObject(const GameObject& object);
 // {"frame", "time", "timeScale", "scene", "level" (the scene's level record, when its file has one),
-//  "objects": [every object, depth first], "statics": {"Type": {"field": value}}}
+//  "objects": [every object, depth first], "updates": the update order,
+//  "statics": {"Type": {"field": value}}}
 Json dumpWorld(const World& world);
 // One object list for the named paths (missing ones are skipped).
 Json dumpObjects(const World& world, const std::vector<std::string>& paths);
+// The live components with per-frame hooks as "PATH:Type", in the order those hooks run (World::
+// updateOrder); given paths, only those objects'.
+Json dumpUpdateOrder(const World& world, const std::vector<std::string>* paths = nullptr);
 
 // Applies "PATH:Type.field=VALUE" or "Type.field=VALUE" (VALUE is JSON; anything else is taken as a
 // string). Returns an error naming the unknown path, type or field, or empty on success.

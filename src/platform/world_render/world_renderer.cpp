@@ -168,7 +168,7 @@ void WorldRenderer::addMeshes(const World& world, Drawables& drawables, const Si
 }
 
 void WorldRenderer::addShadowDiscs(const World& world, Drawables& drawables, const Sight& sight, RenderFrame& frame) {
-    const PhysicsSystem* physics = world.system<PhysicsSystem>();
+    PhysicsSystem* physics = world.system<PhysicsSystem>();
     if (!physics) return;
     shown_.clear();
     drawables.forEachShadowNear(sight.area(drawables.shadowExtent(), false),

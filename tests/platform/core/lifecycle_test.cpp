@@ -7,6 +7,13 @@ using namespace leaprun::test;
 
 namespace {
 
+struct EarlyMover : Recorder {
+    static constexpr int kUpdateOrder = -200;
+};
+struct LateFollower : Recorder {
+    static constexpr int kUpdateOrder = 100;
+};
+
 // Recorders are added after create on live objects, so journal what follows the setup only.
 std::vector<std::string> only(const Journal& j, std::string_view suffix) {
     std::vector<std::string> out;
@@ -201,6 +208,34 @@ TEST(Lifecycle, UpdatesRunInCreationOrderAndNewObjectsWaitForNextFrame) {
     j.clear();
     world.frame(0);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"N.start", "S.update", "B.update", "N.update", "B.late", "N.late"}));
+}
+
+// Declared orders put a platform before its riders and a follower after them, whatever was made first.
+TEST(Lifecycle, UpdateOrderOfTheTypeComesBeforeCreationOrder) {
+    Journal j;  // outlives the world, whose teardown still journals
+    World world;
+    world.setFixedFrameTime(Time::kPhysicsStep);  // one physics step a frame
+    record<LateFollower>(world.createObject("Camera"), j, true);
+    record(world.createObject("RiderA"), j, true);
+    record<EarlyMover>(world.createObject("Platform"), j, true);
+    record(world.createObject("RiderB"), j, true);
+    world.frame(0);
+    // One made during the frames keeps to its type's place, not the end of the list.
+    record<EarlyMover>(world.createObject("Lift"), j, true);
+    world.frame(0);
+    j.clear();
+    world.frame(0);
+    const std::vector<std::string> order{"Platform", "Lift", "RiderA", "RiderB", "Camera"};
+    for (const char* hook : {".step", ".update", ".late"}) {
+        std::vector<std::string> expected;
+        for (const std::string& name : order) expected.push_back(name + hook);
+        EXPECT_EQ(only(j, hook), expected) << hook;
+    }
+    std::vector<std::string> listed;
+    for (Component* c : world.updateOrder()) listed.push_back(c->gameObject()->name());
+    EXPECT_EQ(listed, order);
+    EXPECT_EQ(ComponentRegistry::of<EarlyMover>().updateOrder, -200);
+    EXPECT_EQ(ComponentRegistry::of<Recorder>().updateOrder, 0);
 }
 
 TEST(Lifecycle, SwitchedOffBehaviourGetsNoUpdatesAndDisableRuns) {

@@ -224,7 +224,7 @@ TEST(PhysicsComponents, StaticCollidersFollowTheirObjectsAtEachStep) {
 
 // Static colliders are synced only when something changed, never by looking at all of them: a move of
 // the object or of an ancestor, a new parent, a layer, fields set right after joining, refresh().
-TEST(PhysicsComponents, StaticCollidersAreSeenWhereCodePutsThemFromTheNextStep) {
+TEST(PhysicsComponents, StaticCollidersAreSeenWhereCodePutsThem) {
     Scene s;
     GameObject* rig = s.world.createObject("Rig");
     GameObject* shelf = s.box("Shelf", {0, 1, 0}, {2, 0.5f, 2});
@@ -236,9 +236,7 @@ TEST(PhysicsComponents, StaticCollidersAreSeenWhereCodePutsThemFromTheNextStep) 
     s.frames(1);
     ASSERT_NEAR(topAt(0), 1.25f, 1e-4f);
     rig->setPosition({0, 3, 0});
-    EXPECT_NEAR(topAt(0), 1.25f, 1e-4f);  // queries see it where it was until the next step
-    s.frames(1);
-    EXPECT_NEAR(topAt(0), 4.25f, 1e-4f);
+    EXPECT_NEAR(topAt(0), 4.25f, 1e-4f);  // the next query sees it moved, without waiting for a step
 
     // Put under another parent (keeping its place), which then moves.
     GameObject* lift = s.world.createObject("Lift");
@@ -256,7 +254,7 @@ TEST(PhysicsComponents, StaticCollidersAreSeenWhereCodePutsThemFromTheNextStep) 
     box->refresh();
     EXPECT_NEAR(topAt(10), 5.25f, 1e-4f);
 
-    // Fields set right after the collider joins count from the next step.
+    // Fields set right after the collider joins count from the next look at physics.
     GameObject* post = s.world.createObject("Post");
     post->setPosition({-10, 0, 0});
     post->addComponent<BoxCollider>()->size = {1, 6, 1};
