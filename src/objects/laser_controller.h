@@ -5,6 +5,7 @@
 // later.
 #include <vector>
 
+#include "level/update_order.h"
 #include "objects/laser_trap.h"
 #include "platform/audio/sound_clip.h"
 #include "platform/core/event.h"
@@ -16,6 +17,9 @@ namespace leaprun {
 
 class LaserController final : public Behaviour {
 public:
+    // Takes the camera's x after the camera has followed the character this frame.
+    static constexpr int kUpdateOrder = update_order::kCameraFollowers;
+
     // Beams that warn and fire together.
     struct LightningGroup {
         std::vector<Ref<LaserTrap>> trapGroup;

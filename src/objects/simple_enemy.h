@@ -3,6 +3,7 @@
 // back at walls. It walks only while the level is being played. The player decides what a touch
 // means (a stomp from above when `canBeKillWhenPlayerJumpOn`, else the player's death); this side
 // only supplies the flag and `Kill`, after which the body stays for 2 s, falling, then goes.
+#include "level/update_order.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/sound_clip.h"
 #include "platform/core/field_traits.h"
@@ -15,6 +16,9 @@ namespace leaprun {
 
 class SimpleEnemy final : public Behaviour {
 public:
+    // Walks before the character's update, so a stomp or a touch is judged where it is this frame.
+    static constexpr int kUpdateOrder = update_order::kMovers;
+
     bool canBeKillWhenPlayerJumpOn = false;  ///< true: a player landing on it kills it and bounces
     float moveSpeed = 2;                     ///< walking speed, units/s (along a slope, not only in x)
     float gravity = -9.8f;                   ///< units/s²

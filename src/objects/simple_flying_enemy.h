@@ -2,6 +2,7 @@
 // A flying enemy: from its first frame it flies straight along its own forward axis and is gone
 // `liveTime` seconds later. Touching its trigger volume kills the player (without the hit sound) and
 // removes the enemy in the same frame, leaving its effect where it was.
+#include "level/update_order.h"
 #include "objects/trigger_event.h"
 #include "platform/audio/sound_clip.h"
 #include "platform/core/ref_field.h"
@@ -10,6 +11,9 @@ namespace leaprun {
 
 class SimpleFlyingEnemy final : public TriggerEvent {
 public:
+    // Flies before the character's update, like the other level objects that move.
+    static constexpr int kUpdateOrder = update_order::kMovers;
+
     float speed = 1;              ///< units/s along the object's forward axis
     float liveTime = 5;           ///< s from its first frame until it is removed
     Ref<GameObject> destroyFX;    ///< effect template copied where it dies
