@@ -2,8 +2,8 @@
 // The registry of component types: name, factory, field table, message table and which per-frame
 // hooks a type overrides (so the frame loop dispatches only to those) and its update order. Each
 // component type is registered once in its .cpp file:  LEAPRUN_COMPONENT(PlayerController);
-#include <functional>
 #include <concepts>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
