@@ -4,7 +4,7 @@ leaprun_test(test_host host leaprun_host leaprun_ui leaprun_look leaprun_scene) 
 # on the spot with the synthesiser).
 file(GLOB_RECURSE _leaprun_game_tests CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/tests/level/*_test.cpp ${CMAKE_SOURCE_DIR}/tests/objects/*_test.cpp
-  ${CMAKE_SOURCE_DIR}/tests/player/*_test.cpp)
+  ${CMAKE_SOURCE_DIR}/tests/player/*_test.cpp ${CMAKE_SOURCE_DIR}/tests/frontend/*_test.cpp)
 get_property(_leaprun_engine_libs GLOBAL PROPERTY LEAPRUN_ENGINE_LIBS)
 leaprun_test_executable(test_game "" "${_leaprun_game_tests}" leaprun_game ${_leaprun_engine_libs} leaprun_host
   leaprun_synthlib)

@@ -11,7 +11,7 @@ namespace leaprun {
 
 class StartSceneFlow final : public Behaviour {
 public:
-    std::string nextScene = "Playground";  // designer-set: where the game goes on to
+    std::string nextScene = "HomeScene";  // designer-set: where the game goes on to
     float longestWait = 10;                // designer-set: real seconds before going on, logo or not
 
     template <class V>

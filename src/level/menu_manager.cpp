@@ -8,6 +8,7 @@
 #include "level/global_value.h"
 #include "level/scene_loading.h"
 #include "level/sound_manager.h"
+#include "level/sound_switches.h"
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
 #include "platform/core/static_fields.h"
@@ -88,8 +89,7 @@ void MenuManager::onStart() {
     else Log::error("NO FINISH POINT ON SCENE!");
     setTexts(txtLevels, GlobalValue::levelPlaying == -1 ? std::string("极限挑战") : "关卡 " + std::to_string(GlobalValue::levelPlaying));
     showSwitches();
-    if (!GlobalValue::isSound) SoundManager::SoundVolume(0);
-    if (!GlobalValue::isMusic) SoundManager::MusicVolume(0);
+    applySwitchVolumes();
 }
 
 void MenuManager::onUpdate() {
@@ -209,23 +209,19 @@ bool MenuManager::loadBehindCover(const std::string& scene) {
 }
 
 void MenuManager::TurnSound() {
-    GlobalValue::isSound = !GlobalValue::isSound;
+    flipSoundSwitch();
     showSwitches();
-    SoundManager::SoundVolume(GlobalValue::isSound ? 1.0f : 0.0f);
     SoundManager::Click();
 }
 
 void MenuManager::TurnMusic() {
-    GlobalValue::isMusic = !GlobalValue::isMusic;
+    flipMusicSwitch();
     showSwitches();
-    const SoundManager* sound = SoundManager::Instance.get();
-    SoundManager::MusicVolume(GlobalValue::isMusic && sound ? sound->musicsGameVolume : 0.0f);
     SoundManager::Click();
 }
 
 void MenuManager::showSwitches() const {
-    if (UiImage* image = soundImage.get()) image->picture = GlobalValue::isSound ? soundImageOn : soundImageOff;
-    if (UiImage* image = musicImage.get()) image->picture = GlobalValue::isMusic ? musicImageOn : musicImageOff;
+    showSwitchIcons({soundImage, musicImage, soundImageOn, soundImageOff, musicImageOn, musicImageOff});
 }
 
 void MenuManager::showStartPopUp() { show(startPopUp, true); }

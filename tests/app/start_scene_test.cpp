@@ -1,4 +1,4 @@
-// The shipped content through the real `leaprun`: the start scene hands over to the Playground, the
+// The shipped content through the real `leaprun`: the start scene hands over to the home screen, the
 // "AD Test" scene's buttons drive every operation of the ad manager against the desktop host shell, and
 // the Hazards scene's run shows its stomps and laser beams in the trace.
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ std::vector<std::string> hostCalls(const std::vector<Json>& trace) {
     return out;
 }
 
-TEST_F(ShippedContent, StartSceneBringsTheAdManagerAndGoesOnToThePlayground) {
+TEST_F(ShippedContent, StartSceneBringsTheAdManagerAndGoesOnToTheHomeScreen) {
     struct Case {
         const char* host;
         int adType;                      // what the manager settled on
@@ -104,7 +104,7 @@ TEST_F(ShippedContent, StartSceneBringsTheAdManagerAndGoesOnToThePlayground) {
                   0)
             << err;
         Json dump = Json::parse(readFile(dir / "dump.json"));
-        EXPECT_EQ(dump["scene"], "Playground");
+        EXPECT_EQ(dump["scene"], "HomeScene");
         for (const char* path : {"ADManager/Canvas_AD/Image", "ADManager/Canvas_AD/ADTest/native",
                                  "ADManager/Canvas_AD/ADTest/nativeImg", "ADManager/Canvas_AD/ADTest/InsertTest",
                                  "ADManager/Canvas_AD/ADTest/bannerTest", "ADManager/Canvas_AD/ADTest/videoTest",
@@ -119,7 +119,7 @@ TEST_F(ShippedContent, StartSceneBringsTheAdManagerAndGoesOnToThePlayground) {
         EXPECT_EQ(trace.front()["objects"].size(), 1u) << "the run begins in the start scene";
         EXPECT_TRUE(trace.back()["objects"].empty()) << "which is gone by the fifth frame";
         EXPECT_EQ(hostCalls(trace), c.calls);
-        EXPECT_NE(readFile(dir / "log.txt").find("start scene: going on to Playground"), std::string::npos);
+        EXPECT_NE(readFile(dir / "log.txt").find("start scene: going on to HomeScene"), std::string::npos);
     }
 }
 

@@ -72,7 +72,7 @@ TEST(StartScene, GoesOnOnceTheAdManagerStartUpIsDone) {
         StartScenes scenes(c.managerSettings);
         SceneLoader(LEAPRUN_CONTENT_DIR).loadProject(world);  // layers and assets
         world.setSceneSource(&scenes);
-        world.setSceneList({"Start", "Playground"});
+        world.setSceneList({"Start", "HomeScene"});
         world.loadSceneNow("Start");
         world.setTimeScale(c.timeScale);
 
@@ -94,12 +94,12 @@ TEST(StartScene, GoesOnOnceTheAdManagerStartUpIsDone) {
         ASSERT_TRUE(leftAt.has_value());
         EXPECT_GT(*leftAt, c.stillThereAt);
         EXPECT_LE(*leftAt, c.goneBy);
-        EXPECT_EQ(world.activeSceneName(), "Playground");
+        EXPECT_EQ(world.activeSceneName(), "HomeScene");
         EXPECT_NE(world.find("Next scene"), nullptr);
         EXPECT_EQ(world.findObjectOfType<StartSceneFlow>(true), nullptr);
         EXPECT_EQ(ADManager::instance(), ad) << "the manager lives on";
         EXPECT_EQ(host.methods(), c.calls);
-        EXPECT_TRUE(log.contains("start scene: going on to Playground"));
+        EXPECT_TRUE(log.contains("start scene: going on to HomeScene"));
         if (c.hostAdType) {  // else the failed query is the one error
             for (const LogLine& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
         }

@@ -394,7 +394,7 @@ using Whole = std::function<PaintedPicture(const Painter&, const std::string& na
 const std::vector<std::pair<std::string, char32_t>>& iconCodepoints() {
     static const std::vector<std::pair<std::string, char32_t>> icons = {
         {"icon_play", U'\ue037'},      {"icon_pause", U'\ue034'},     {"icon_restart", U'\ue042'},
-        {"icon_home", U'\ue88a'},      {"icon_next", U'\ue044'},      {"icon_settings", U'\ue8b8'},
+        {"icon_home", U'\ue88a'},      {"icon_next", U'\ue044'},      {"icon_previous", U'\ue045'},      {"icon_settings", U'\ue8b8'},
         {"icon_sound_on", U'\ue050'},  {"icon_sound_off", U'\ue04f'}, {"icon_music_on", U'\ue405'},
         {"icon_music_off", U'\ue440'}, {"icon_lock", U'\ue897'},      {"icon_heart", U'\ue87d'},
         {"icon_coin", U'\ue263'},      {"icon_star", U'\ue838'},      {"icon_shop", U'\ue8cc'},
