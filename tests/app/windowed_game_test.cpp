@@ -131,7 +131,9 @@ void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
 struct WindowedGame : ::testing::TestWithParam<Device> {};
 
 TEST_P(WindowedGame, PlaygroundIsFinishedFromTheStartSceneWithOneDeviceAlone) {
-    WindowRun r = runInWindow(GetParam().name, GetParam().script, {"--screen", "640x360", "--seconds", "34"});
+    // The start scene goes on to the Playground here, in place of the home screen.
+    WindowRun r = runInWindow(GetParam().name, GetParam().script,
+                              {"--screen", "640x360", "--seconds", "34", "--set", "StartSceneFlow:StartSceneFlow.nextScene=Playground"});
     if (r.skipped) GTEST_SKIP() << "no display and no xvfb-run";
     ASSERT_EQ(r.status, 0) << r.log;
     EXPECT_NE(r.log.find("window: x11"), std::string::npos) << "a real window: " << r.log;

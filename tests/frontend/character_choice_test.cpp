@@ -13,7 +13,7 @@ protected:
         click("Home/Characters");
         frames(1);
     }
-    static std::string card(const char* name) { return std::string("Characters/Pages/Page1/") + name; }
+    static std::string card(const char* name) { return std::string("Characters/Card/Pages/Page1/") + name; }
     MainMenu_ChracterChoose& chooser(const char* name) const {
         return *ui(card(name))->getComponent<MainMenu_ChracterChoose>();
     }

@@ -36,7 +36,7 @@ TEST_F(HomeMenuTest, EachButtonOpensItsPanelWithAClickAndAnInterstitialAndItsClo
         EXPECT_TRUE(ads().canShowInsert);
         EXPECT_FLOAT_EQ(ads().insertDelaySetTime, 1);
         ads().canShowInsert = false;
-        click(std::string(c.panel) + (std::string(c.panel) == "Characters" ? "/Close" : "/Card/Close"));
+        click(std::string(c.panel) + "/Card/Close");
         EXPECT_FALSE(shown(c.panel));
         EXPECT_FALSE(ads().canShowInsert) << "closing asks for nothing";
     }
