@@ -1,5 +1,5 @@
 // The level loop as a player plays it, from the outside: `leaprun --headless` on the flow fixtures (the
-// shipped start scene and Playground, three short levels and a stand-in home scene), driven by taps on
+// shipped start scene and Playground, three short levels and the shipped home scene), driven by taps on
 // the level interface's buttons. After each step the end state (--dump) and the preference store (the
 // SQLite file the run wrote) are read back.
 #include <gtest/gtest.h>

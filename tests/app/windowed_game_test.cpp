@@ -59,6 +59,7 @@ struct WindowRun {
     std::string log;
     Json end;
     int lives = 0, highest = 0;  // from the preference file the run wrote
+    int coins = 0, unlocked2 = 0, pickedCard = 0, pickedPlayer = 0;
 };
 
 WindowRun runInWindow(const std::string& name, const std::string& script, std::vector<std::string> more,
@@ -107,6 +108,10 @@ WindowRun runInWindow(const std::string& name, const std::string& script, std::v
         leaprun::PreferenceStore prefs(dir / "prefs.db");
         r.lives = prefs.getInt("SavedLive", 5);
         r.highest = prefs.getInt("LevelHighest", 1);
+        r.coins = prefs.getInt("SavedCoins", 100);
+        r.unlocked2 = prefs.getInt("UnlockChar2", 0);
+        r.pickedCard = prefs.getInt("choosenCharacterID", 1);
+        r.pickedPlayer = prefs.getInt("ChooseCharacterID", 0);
     }
     fs::remove_all(dir);
     return r;
@@ -176,13 +181,10 @@ TEST(WindowedHostOverlay, AClickOnTheVideoOverlayAnswersItAndNotTheGameUnderIt) 
     EXPECT_EQ((*text)["components"][1]["fields"]["text"], "onVideoClose(7)") << r.log;
 }
 
-// The level loop of the flow fixtures played in a window by taps at half the reference size (640x360,
-// so every position of the script is halved): the continue with a heart, the rewarded video answered by
-// a click on the host overlay's "Complete" (its videos wait for an answer), pause and resume, the finish,
-// the next level, a restart there. The host's interstitials close by themselves in 0.2 s, before the
-// taps that follow them.
-TEST(WindowedLevelFlow, ThePlaygroundLoopIsPlayedByClicksOnTheButtons) {
-    std::istringstream lines(readFile(LEAPRUN_TEST_DIR "/app/flow/playground_loop.txt"));
+// A script of taps on a 1280x720 screen made for a 640x360 window, which draws faster on a software
+// rasteriser: every tap at half its place.
+std::string halvedTaps(const std::string& file) {
+    std::istringstream lines(readFile(file));
     std::ostringstream halved;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
@@ -192,9 +194,18 @@ TEST(WindowedLevelFlow, ThePlaygroundLoopIsPlayedByClicksOnTheButtons) {
         if (kind == "tap" && words >> x >> y) halved << time << " tap " << x / 2 << " " << y / 2 << "\n";
         else halved << line << "\n";
     }
+    return halved.str();
+}
+
+// The level loop of the flow fixtures played in a window by taps at half the reference size (640x360,
+// so every position of the script is halved): the continue with a heart, the rewarded video answered by
+// a click on the host overlay's "Complete" (its videos wait for an answer), pause and resume, the finish,
+// the next level, a restart there. The host's interstitials close by themselves in 0.2 s, before the
+// taps that follow them.
+TEST(WindowedLevelFlow, ThePlaygroundLoopIsPlayedByClicksOnTheButtons) {
     const fs::path host = fs::temp_directory_path() / ("leaprun_flow_host_" + std::to_string(getpid()) + ".json");
     std::ofstream(host) << R"({"videos": ["never"], "interstitialSeconds": 0.2})";
-    WindowRun r = runInWindow("flow", halved.str(),
+    WindowRun r = runInWindow("flow", halvedTaps(LEAPRUN_TEST_DIR "/app/flow/playground_loop.txt"),
                               {"--scene", "Playground", "--set", "GlobalValue.levelPlaying=1", "--host", host.string(),
                                "--screen", "640x360", "--seconds", "48.5"},
                               LEAPRUN_TEST_DIR "/app/flow_content");
@@ -213,4 +224,32 @@ TEST(WindowedLevelFlow, ThePlaygroundLoopIsPlayedByClicksOnTheButtons) {
     EXPECT_EQ(r.highest, 2);
 }
 
+// The home journey of tests/app/home_journey_test.cpp in a window: launch, home, level select, Level 1,
+// the next level, home from its pause card, a life bought in the shop, coins from a watched video, the
+// second card bought and picked, and Level 2 spawning that character, with the store read back. Ads are
+// off (the ad type query fails, so it stays 0: no interstitials, a video's reward at once): the host's
+// overlay runs on real time, and a loaded machine would move it onto a tap.
+TEST(WindowedHomeJourney, TheFrontEndIsPlayedByClicksOnItsButtons) {
+    const fs::path host = fs::temp_directory_path() / ("leaprun_home_host_" + std::to_string(getpid()) + ".json");
+    std::ofstream(host) << R"({"getGGtype": "unavailable"})";
+    WindowRun r = runInWindow("home", halvedTaps(LEAPRUN_TEST_DIR "/app/flow/home_journey.txt"),
+                              {"--host", host.string(), "--screen", "640x360", "--seconds", "20.5"},
+                              LEAPRUN_TEST_DIR "/app/flow_content");
+    fs::remove(host);
+    if (r.skipped) GTEST_SKIP() << "no display and no xvfb-run";
+    ASSERT_EQ(r.status, 0) << r.log;
+    ASSERT_FALSE(r.end.is_discarded());
+    EXPECT_NE(r.log.find("first frame of scene HomeScene drawn"), std::string::npos) << r.log;
+    EXPECT_EQ(r.end["scene"], "Level 2") << r.log;
+    const Json* player = findObject(r.end["objects"], "Sprinter");
+    ASSERT_NE(player, nullptr) << "the picked character spawned";
+    EXPECT_EQ(r.highest, 2);
+    EXPECT_EQ(r.lives, 6) << "one life bought";
+    EXPECT_EQ(r.coins, 2) << "100 + 2 collected - 50 for the life + 100 for the video - 150 for the card";
+    EXPECT_EQ(r.unlocked2, 1);
+    EXPECT_EQ(r.pickedCard, 2);
+    EXPECT_EQ(r.pickedPlayer, 2);
+}
+
 }  // namespace
+
