@@ -100,7 +100,9 @@ int App::prepare() {
     }
     Random::seed(kRandomSeed);
 
-    fs::path prefsPath = options_.prefsFile.empty() ? PreferenceStore::defaultPath() : fs::path(options_.prefsFile);
+    fs::path prefsPath = options_.prefsInMemory       ? fs::path()
+                         : options_.prefsFile.empty() ? PreferenceStore::defaultPath()
+                                                      : fs::path(options_.prefsFile);
     prefs_ = prefsPath.empty() ? std::make_unique<PreferenceStore>(PreferenceStore::InMemory{})
                                : std::make_unique<PreferenceStore>(prefsPath);
     PreferenceStore::setCurrent(prefs_.get());
@@ -169,6 +171,12 @@ int App::openOutputs() {
         dump_.open(options_.dumpFile, std::ios::binary | std::ios::trunc);
         if (!dump_) return fail(kExitBadArguments, "--dump: cannot write " + options_.dumpFile);
     }
+    if (!options_.mapFile.empty()) {
+        if (!std::ofstream(options_.mapFile, std::ios::binary | std::ios::app))
+            return fail(kExitBadArguments, "--map: cannot write " + options_.mapFile);
+        map_ = std::make_unique<LevelMap>();
+        if (input_) map_->recordPath(*world_);
+    }
     if (!options_.traceFile.empty()) {
         trace_.open(options_.traceFile, std::ios::binary | std::ios::trunc);
         if (!trace_) return fail(kExitBadArguments, "--trace: cannot write " + options_.traceFile);
@@ -222,11 +230,16 @@ int App::runFrames() {
     if (input_) world_->setInputSource(&*input_);
     const uint64_t frames = options_.frameCount();
     const float dt = static_cast<float>(options_.frameTime);
+    uint64_t ran = 0;
     for (uint64_t i = 1; i <= frames; ++i) {
         world_->frame(dt);
+        ++ran;
         // A scene the game asked for that fails to build is a content error, even mid-run.
         if (!world_->lastLoadError().empty()) return fail(kExitContentError, world_->lastLoadError());
         if (trace_.is_open()) writeTraceLine();
+        // After the first frame, once the level's objects have started and the character is placed.
+        if (map_ && i == 1) map_->captureLevel(*world_);
+        if (watcher_ && !watcher_(*world_, i)) break;
         if (capture_ && i == options_.screenshotFrame) {
             std::string error;
             if (!capture_->capture(*world_, options_.screenshotFile, error)) return fail(kExitFailed, "--screenshot: " + error);
@@ -238,7 +251,8 @@ int App::runFrames() {
         if (!trace_) return fail(kExitFailed, "--trace: writing " + options_.traceFile + " failed");
     }
     if (int status = writeDump(); status != kExitRan) return status;
-    Log::info(str("ran ", frames, " frames of ", options_.frameTime, " s on scene ", world_->activeSceneName()));
+    if (int status = writeMap(); status != kExitRan) return status;
+    Log::info(str("ran ", ran, " frames of ", options_.frameTime, " s on scene ", world_->activeSceneName()));
     return kExitRan;
 }
 
@@ -250,6 +264,13 @@ int App::writeDump() {
         dump_.flush();
         if (!dump_) return fail(kExitFailed, "--dump: writing " + options_.dumpFile + " failed");
     }
+    return kExitRan;
+}
+
+int App::writeMap() {
+    if (!map_) return kExitRan;
+    std::string error;
+    if (!map_->draw().writePng(options_.mapFile, error)) return fail(kExitFailed, "--map: " + error);
     return kExitRan;
 }
 

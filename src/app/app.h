@@ -3,6 +3,7 @@
 // shell, scripted input, offscreen capture), run either headless for a fixed number of deterministic
 // frames or in a window.
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "app/frame_capture.h"
 #include "app/input_script.h"
+#include "app/level_map.h"
 #include "app/run_options.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
@@ -37,6 +39,12 @@ public:
     // a run.
     void useHostBridge(std::unique_ptr<HostBridge> bridge);
 
+    // For tools that play the game in-process, before a headless run: input from a script in memory
+    // (in place of --input), and a look at the world after each frame, whose false ends the run there.
+    void useInput(InputScript script) { input_ = std::move(script); }
+    using FrameWatcher = std::function<bool(World& world, uint64_t frame)>;
+    void watchFrames(FrameWatcher watcher) { watcher_ = std::move(watcher); }
+
     // Runs options.frameCount() frames of options.frameTime each; returns an ExitStatus.
     int runHeadless();
     // Plays in a window until it is closed; returns an ExitStatus.
@@ -51,6 +59,7 @@ private:
     int applyOverrides();
     int runFrames();
     int writeDump();
+    int writeMap();
     void writeTraceLine();
     // The builder of the game's frames: the world as drawn, with the host shell's overlay over its UI.
     RenderFrameBuilder gameFrameBuilder();
@@ -68,6 +77,8 @@ private:
     std::optional<InputScript> input_;
     std::unique_ptr<FrameCapture> capture_;
     std::ofstream dump_, trace_;
+    std::unique_ptr<LevelMap> map_;
+    FrameWatcher watcher_;
     bool logToFile_ = false;
     size_t tracedAudioEvents_ = 0;  // audio events already on a trace line
     // Last, so that it goes first: objects may still reach the services above while they are destroyed.

@@ -40,7 +40,7 @@ bool parseScreen(const std::string& text, int& width, int& height) {
 // Flags that make sense only for a headless run. A window takes --frames, --seconds, --dt, --input,
 // --set and --dump too: a scripted play of the windowed game, in fixed frames, with its input sent
 // through the window's own event queue.
-const char* const kHeadlessOnly[] = {"--trace", "--watch", "--screenshot", "--at-frame"};
+const char* const kHeadlessOnly[] = {"--trace", "--watch", "--screenshot", "--at-frame", "--map"};
 
 }  // namespace
 
@@ -123,6 +123,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
              return {};
          }},
         {"--screenshot", path(o.screenshotFile)},
+        {"--map", path(o.mapFile)},
         {"--at-frame", [&](const std::string& v) -> std::string {
              uint64_t n = 0;
              if (!parseUnsigned(v, n) || n < 1 || n > RunOptions::kMaxFrames)
@@ -190,6 +191,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
     if (screenshotFrameGiven && o.screenshotFrame > o.frameCount())
         return fail("--at-frame: frame " + std::to_string(o.screenshotFrame) + " comes after the last frame (" +
                     std::to_string(o.frameCount()) + ")");
+    if (!o.mapFile.empty() && o.scene.empty()) return fail("--map: needs --scene NAME (the level to draw)");
     if (o.frameCount() > RunOptions::kMaxFrames)
         return fail("--seconds: longer than " + std::to_string(RunOptions::kMaxFrames) + " frames");
     return o;
@@ -220,6 +222,8 @@ headless only:
   --trace FILE --watch PATH      one JSON line per frame: the watched objects (--watch repeatable)
                                  and the host shell calls made in that frame
   --screenshot FILE --at-frame N render frame N offscreen to a PNG file
+  --map FILE                     draw the --scene level from the side into a PNG file at the end of the
+                                 run: geometry, hazards, pickups and, with --input, the character's path
   --help                         this text
 
 exit status: 0 ran; 2 bad arguments; 3 content error

@@ -25,9 +25,11 @@ struct RunOptions {
     bool frameTimeGiven = false;  // --dt was given
     int screenWidth = 1280, screenHeight = 720;
     std::string inputFile, hostFile, prefsFile, logFile, dumpFile, traceFile;
+    bool prefsInMemory = false;  // no flag: for tools that play many runs, each from a fresh store
     std::vector<std::string> watch;      // object paths the trace follows
     std::vector<std::string> overrides;  // "PATH:Type.field=VALUE"
     std::string screenshotFile;
+    std::string mapFile;  // the level map, drawn at the end of the run
     uint64_t screenshotFrame = 0;
 
     // The number of frames to run: --frames, or --seconds rounded up to whole frames, or the default.

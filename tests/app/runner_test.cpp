@@ -6,10 +6,12 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "../support/files.h"
 #include "../support/virtual_display.h"
 #include "../support/program.h"
+#include "platform/render/image.h"
 
 namespace {
 
@@ -162,6 +165,13 @@ TEST_F(Runner, ExitStatusAndMessageNameTheCause) {
          {"scenes/Broken.json:3:"}},
         {"number out of range in a scene", false, {"--headless", "--content", "{content}", "--scene", "Huge"}, "", 3,
          {"scenes/Huge.json:2:", "1e400"}},
+        {"map without a scene", false, {"--headless", "--content", "{content}", "--map", "m.png"}, "", 2,
+         {"--map: needs --scene"}},
+        {"map without --headless", false, {"--content", "{content}", "--scene", "Map", "--map", "m.png"}, "", 2,
+         {"--map", "--headless"}},
+        {"map to a folder that is not there", false, {"--headless", "--content", "{content}", "--scene", "Map",
+                                                      "--map", "/nonexistent/leaprun/m.png"}, "", 2,
+         {"--map: cannot write /nonexistent/leaprun/m.png"}},
         {"scene load failing mid-run", true, {"--headless", "--content", "{content}", "--scene", "Keys", "--frames",
                                               "20", "--input", "{file}"}, "0.05 key-down Return\n", 3,
          {"scenes/Broken.json:3:"}},
@@ -335,6 +345,48 @@ TEST_F(Runner, ScreenshotWritesAPictureOfTheScreenSize) {
     };
     EXPECT_EQ(be32(16), 320u);  // IHDR width and height
     EXPECT_EQ(be32(20), 200u);
+}
+
+// The fixture level: a box (x -5..5, y -0.5..0.5), a deadzone (x 9..11, y -1..1) and a ball tagged
+// "Player" dropped from y 2.5 at x 0 onto the box. With the margin of 2 units at 8 pixels a unit, the
+// picture spans x -7..13 and y -3..3: 160 x 48 pixels.
+TEST_F(Runner, MapDrawsTheLevelAndTheCharactersPath) {
+    auto drawMap = [&](bool withInput) {
+        writeFile(dir / "input.txt", "# nothing pressed: the path is the fall\n");
+        std::vector<std::string> args{"--scene", "Map", "--frames", "60", "--map", (dir / "map.png").string()};
+        if (withInput) args.insert(args.end(), {"--input", (dir / "input.txt").string()});
+        RunResult r = leaprun(headless(args));
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string error;
+        std::optional<leaprun::Image> map = leaprun::Image::loadPng((dir / "map.png").string(), error);
+        EXPECT_TRUE(map) << error;
+        return map.value_or(leaprun::Image());
+    };
+    auto pixelAt = [](const leaprun::Image& image, float x, float y) {
+        return image.pixel(static_cast<int>((x + 7) * 8), static_cast<int>((3 - y) * 8));
+    };
+    auto near = [](leaprun::Color c, uint32_t hex) {
+        const float r = ((hex >> 16) & 0xff) / 255.0f, g = ((hex >> 8) & 0xff) / 255.0f, b = (hex & 0xff) / 255.0f;
+        return std::abs(c.r - r) < 0.02f && std::abs(c.g - g) < 0.02f && std::abs(c.b - b) < 0.02f;
+    };
+    const uint32_t sky = 0xeef3f8, solid = 0xa0a0a0, path = 0x1d1d1d;
+
+    const leaprun::Image map = drawMap(true);
+    ASSERT_EQ(map.width(), 160);
+    ASSERT_EQ(map.height(), 48);
+    EXPECT_TRUE(near(pixelAt(map, -3, 0), solid));
+    EXPECT_TRUE(near(pixelAt(map, 4.8f, -0.3f), solid));
+    EXPECT_TRUE(near(pixelAt(map, 5.3f, 0), sky));  // just past the box's end
+    const leaprun::Color deadzone = pixelAt(map, 10, 0);
+    EXPECT_GT(deadzone.r, deadzone.g + 0.2f) << "a deadzone reads red over the sky";
+    EXPECT_TRUE(near(pixelAt(map, 0.05f, 2), path)) << "the fall, half way down";
+    EXPECT_TRUE(near(pixelAt(map, 0.05f, 1.2f), path)) << "where the ball rests on the box";
+    EXPECT_TRUE(near(pixelAt(map, -2, 2), sky));
+    EXPECT_FALSE(near(pixelAt(map, -0.5f, 2.4f), solid)) << "the character is drawn as its path, not as geometry";
+
+    const leaprun::Image plain = drawMap(false);
+    EXPECT_TRUE(near(pixelAt(plain, 0.05f, 2), sky)) << "no replay, no path";
+    EXPECT_TRUE(near(pixelAt(plain, -3, 0), solid));
 }
 
 // --- the windowed game
