@@ -8,11 +8,12 @@
 //                           continues, pause, finish, next level, restart) headless (W 0) or in a window
 //                           under a virtual display (W 1); skipped without Xvfb.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,14 @@ void BM_LevelUiDrawCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelUiDrawCalls)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
+// VmHWM of a running process in kilobytes, or 0 once it has gone.
+long highWaterKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
 void BM_ScriptedLoopPeakRss(benchmark::State& state) {
     const bool windowed = state.range(0) == 1;
     std::unique_ptr<test_support::VirtualDisplay> display;
@@ -164,9 +173,15 @@ void BM_ScriptedLoopPeakRss(benchmark::State& state) {
             execv(argv[0], argv.data());
             _exit(127);
         }
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        peakMb = double(usage.ru_maxrss) / 1024.0;  // kilobytes
+        // The child's own high-water mark, read while it runs: the one wait4 reports also counts the pages
+        // of this process that the child shared between fork and exec (a benchmark run before this one
+        // may have left a GL context and a world in them).
+        long peakKb = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            peakKb = std::max(peakKb, highWaterKb(pid));
+            usleep(10000);
+        }
+        peakMb = double(peakKb) / 1024.0;
         unlink(prefs.c_str());
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("leaprun failed");

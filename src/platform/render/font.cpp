@@ -148,11 +148,14 @@ const Font::Glyph* Font::glyph(uint32_t face, uint32_t index, int pixels, int ou
     out.advance = float(g->advance.x) / 64.0f;
     auto slot = atlas_.allocate(int(bm.width), int(bm.rows));
     if (!slot) {
-        // Full: start the atlas over. Callers notice by the generation and lay out their text again.
-        atlas_.reset();
+        // Full: a larger atlas, or at the largest the same one started over. Either way every glyph is
+        // drawn again; callers notice by the generation and lay out their text again.
+        if (!atlas_.grow()) {
+            atlas_.reset();
+            Log::warning("font: glyph atlas full, cleared");
+        }
         glyphs_.clear();
         ++generation_;
-        Log::warning("font: glyph atlas full, cleared");
         slot = atlas_.allocate(int(bm.width), int(bm.rows));
     }
     if (slot) {

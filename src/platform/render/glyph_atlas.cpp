@@ -5,7 +5,8 @@
 
 namespace leaprun {
 
-GlyphAtlas::GlyphAtlas(int size) : packer_(std::clamp(size, 64, 4096)) {}
+GlyphAtlas::GlyphAtlas(int size, int largest)
+    : packer_(std::clamp(size, 64, 4096)), largest_(std::clamp(largest, packer_.size(), 4096)) {}
 
 std::optional<AtlasSlot> GlyphAtlas::allocate(int width, int height) { return packer_.allocate(width, height); }
 
@@ -19,6 +20,13 @@ void GlyphAtlas::upload(const AtlasSlot& slot, const uint8_t* pixels, int pitch)
 }
 
 void GlyphAtlas::reset() { packer_.reset(); }
+
+bool GlyphAtlas::grow() {
+    if (size() * 2 > largest_) return false;
+    packer_ = ShelfPacker(size() * 2);
+    texture_.reset();
+    return true;
+}
 
 Texture* GlyphAtlas::texture() {
     if (!texture_) texture_ = Texture::alphaMask(size(), size(), nullptr);

@@ -411,10 +411,13 @@ void Renderer::Impl::prepareUi(const UiDrawList& list) {
         for (auto& f : fonts) sum += f->atlasGeneration();
         return sum;
     };
-    uint64_t before = generations();
-    buildUi(list, resources, uiVertices, uiBatches);
-    // A font atlas that filled up mid-frame was cleared: earlier text points at stale slots, so lay out again.
-    if (generations() != before) buildUi(list, resources, uiVertices, uiBatches);
+    // A font atlas that filled up mid-frame grew or was cleared: earlier text points at stale slots (and
+    // a texture that has gone), so lay out again. It grows a bounded number of times.
+    for (int pass = 0; pass < 4; ++pass) {
+        const uint64_t before = generations();
+        buildUi(list, resources, uiVertices, uiBatches);
+        if (generations() == before) break;
+    }
     stats->uiVertices = int(uiVertices.size());
 }
 

@@ -19,6 +19,9 @@ public:
     static std::unique_ptr<Texture> fromImage(const Image& image, const TextureOptions& options = {});
     // RGBA8 rows top first; null for an empty size or no pixels.
     static std::unique_ptr<Texture> fromRgba(int width, int height, const uint8_t* rgba, const TextureOptions& options = {});
+    // A transparent RGBA texture (an atlas page), cleared a band at a time: a large page never needs a
+    // cleared copy of itself in memory.
+    static std::unique_ptr<Texture> cleared(int width, int height, const TextureOptions& options = {});
     // Null with a reason when the file is missing or not a valid PNG.
     static std::unique_ptr<Texture> loadPng(const std::string& path, std::string& error,
                                             const TextureOptions& options = {});

@@ -88,41 +88,76 @@ bool fits(const PictureLayout& l, int width, int height) {
            b.top + b.bottom <= height && o.left + o.right < width && o.top + o.bottom < height;
 }
 
-}  // namespace
-
-std::shared_ptr<Picture> Picture::loadPng(const std::string& path, std::string& error) {
+// The RGBA pixels of a PNG file and their size; false with "<path>: <why>".
+bool decodePng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
-        return nullptr;
+        return false;
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
         error = path + ": file too large";
-        return nullptr;
+        return false;
     }
-    int w = 0, h = 0, channels = 0;
+    int channels = 0;
     const int size = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels)) {
         error = path + ": not a PNG picture (" + stbi_failure_reason() + ")";
-        return nullptr;
+        return false;
     }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+    if (w <= 0 || h <= 0 || w > Picture::kMaxSide || h > Picture::kMaxSide) {
         error = path + ": picture size " + std::to_string(w) + "x" + std::to_string(h) + " out of range";
-        return nullptr;
+        return false;
     }
     unsigned char* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
     if (!data) {
         error = path + ": not a PNG picture (" + stbi_failure_reason() + ")";
-        return nullptr;
+        return false;
     }
-    std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    rgba.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(data);
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Picture> Picture::loadPng(const std::string& path, std::string& error) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!decodePng(path, w, h, rgba, error)) return nullptr;
     PictureLayout layout;
     const std::string notes = std::filesystem::path(path).replace_extension(".json").string();
     if (std::error_code ec; std::filesystem::is_regular_file(notes, ec) && !readLayout(notes, w, h, layout, error))
         return nullptr;
-    return fromPixels(std::filesystem::path(path).stem().string(), w, h, std::move(rgba), layout);
+    auto p = fromPixels(std::filesystem::path(path).stem().string(), w, h, std::move(rgba), layout);
+    if (!p) return nullptr;
+    // Decoded whole so that a damaged file is refused here, then let go: the pixels are read again when
+    // a texture is built, so pictures that are never drawn (a button's pressed state) hold no memory.
+    p->file_ = path;
+    p->releasePixels();
+    return p;
+}
+
+const std::vector<uint8_t>& Picture::pixels() const {
+    if (pixels_.empty() && !file_.empty()) {
+        int w = 0, h = 0;
+        std::string error;
+        if (!decodePng(file_, w, h, pixels_, error)) {
+            Log::error("picture " + name_ + ": " + error);
+        } else if (w != width_ || h != height_) {
+            Log::error("picture " + name_ + ": " + file_ + " is now " + std::to_string(w) + "x" + std::to_string(h) +
+                       ", not " + std::to_string(width_) + "x" + std::to_string(height_));
+            pixels_.clear();
+        }
+    }
+    return pixels_;
+}
+
+void Picture::releasePixels() {
+    if (file_.empty()) return;
+    pixels_.clear();
+    pixels_.shrink_to_fit();
 }
 
 std::shared_ptr<Picture> Picture::fromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba,

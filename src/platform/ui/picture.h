@@ -46,14 +46,23 @@ public:
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // A picture read from a file holds its pixels only from here until releasePixels(): they are most
+    // of its memory and only a texture being built needs them. Empty when the file can no longer be
+    // read (the reason is logged).
+    const std::vector<uint8_t>& pixels() const;
     const PictureLayout& layout() const { return layout_; }
+
+    // Lets go of the pixels of a picture read from a file, once a texture holds them; pixels() reads
+    // the file again. A picture made in code keeps them.
+    void releasePixels();
+    bool holdsPixels() const { return !pixels_.empty(); }
 
 private:
     Picture() = default;
     std::string name_;
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    std::string file_;  // the PNG the pixels came from; empty for a picture made in code
     PictureLayout layout_;
 };
 

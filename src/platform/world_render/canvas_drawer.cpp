@@ -39,31 +39,40 @@ void addFocusFrame(UiDrawList& ui, const ScreenRect& r, float scale, float alpha
 
 }  // namespace
 
-UiAtlas::Place CanvasDrawer::place(const std::shared_ptr<Picture>& p) {
-    if (auto it = placed_.find(p.get()); it != placed_.end() && it->second.picture.lock() == p) return it->second.place;
+UiAtlas::Place CanvasDrawer::place(const std::shared_ptr<Picture>& p, int shrink) {
+    // A picture stored with at least the detail asked for serves; one asked for with more (a larger
+    // screen) is stored again, and its old slot waits for the pages to start over.
+    if (auto it = placed_.find(p.get()); it != placed_.end() && it->second.picture.lock() == p &&
+                                         it->second.place.shrink <= shrink)
+        return it->second.place;
+    const std::vector<uint8_t>& pixels = p->pixels();
+    if (pixels.empty()) return {};  // its file has gone since it was read (logged)
     // The pages grow only for pictures alive: where dead ones (a scene's, after it went) hold the room,
     // the pages start over before the next frame, and this one draws from a texture of its own.
     const bool deadHoldRoom = std::any_of(placed_.begin(), placed_.end(), [](const auto& e) { return e.second.picture.expired(); });
     UiAtlas::Place at;
-    if (auto packed = atlas_.add(p->width(), p->height(), p->pixels().data(), !deadHoldRoom)) at = *packed;
-    else at = {own_(p), {}};
+    if (auto packed = atlas_.add(p->width(), p->height(), pixels.data(), !deadHoldRoom, shrink)) at = *packed;
+    else at = {own_(p), {}, 1};
     placed_[p.get()] = {p, at};
+    // The texture holds them now; a texture built anew reads the file again.
+    p->releasePixels();
     return at;
 }
 
 // The pages start over with the pictures alive, before a frame is built, so no command of a frame
 // points at a slot that has moved.
 void CanvasDrawer::repack() {
-    std::vector<std::shared_ptr<Picture>> alive;
+    std::vector<std::pair<std::shared_ptr<Picture>, int>> alive;
     for (const auto& [key, entry] : placed_)
-        if (auto p = entry.picture.lock()) alive.push_back(std::move(p));
+        if (auto p = entry.picture.lock()) alive.emplace_back(std::move(p), entry.place.shrink);
     placed_.clear();
     atlas_.reset();
     // The largest first, which shelves pack best; then by name, so the same pictures pack alike.
     std::sort(alive.begin(), alive.end(), [](const auto& a, const auto& b) {
-        return a->height() != b->height() ? a->height() > b->height() : a->name() < b->name();
+        const int ha = a.first->height() / a.second, hb = b.first->height() / b.second;
+        return ha != hb ? ha > hb : a.first->name() < b.first->name();
     });
-    for (const auto& p : alive) place(p);
+    for (const auto& [p, shrink] : alive) place(p, shrink);
 }
 
 void CanvasDrawer::picture(UiDrawList& out, const UiDrawEntry& e, const std::shared_ptr<Picture>& p, Color color) {
@@ -80,10 +89,18 @@ void CanvasDrawer::picture(UiDrawList& out, const UiDrawEntry& e, const std::sha
     const PictureEdges& o = l.outset;
     const ScreenRect drawn{r.x - float(o.left) * k, r.y - float(o.bottom) * k, r.width + float(o.left + o.right) * k,
                            r.height + float(o.top + o.bottom) * k};
-    const UiAtlas::Place at = place(p);
+    // Laid out at half its pixels or less (a screen half the size the pictures are painted for), a
+    // picture keeps only a halved copy, at a quarter or less one halved twice; motions that enlarge it
+    // for a moment do not change that.
+    const float shown = e.scale / l.pixelsPerUnit;
+    const int shrink = shown <= 0.25f + 1e-3f ? 4 : shown <= 0.5f + 1e-3f ? 2 : 1;
+    const UiAtlas::Place at = place(p, shrink);
+    if (!at.texture) return;
     const PictureEdges& b = l.border;
+    const float t = float(at.shrink);  // picture pixels per texel
+    const SliceBorder texels{float(b.left) / t, float(b.right) / t, float(b.top) / t, float(b.bottom) / t};
     if (b.any())
-        out.sliced(drawn, color, at.texture, {float(b.left), float(b.right), float(b.top), float(b.bottom)}, k, at.uv);
+        out.sliced(drawn, color, at.texture, texels, k * t, at.uv);
     else
         out.rect(drawn, color, at.texture, at.uv);
 }

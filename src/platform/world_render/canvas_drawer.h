@@ -1,8 +1,9 @@
 #pragma once
 // The canvases' widgets as a frame's UI draw list, in draw order and as drawn (moved, scaled and faded
 // by their motions). Pictures come from the UI atlas, nine-sliced and reaching past their rectangles as
-// their notes say; plain-colour images draw from the atlas's white texel, so they batch with the
-// pictures; texts carry their outlines. Pictures the atlas does not take keep textures of their own.
+// their notes say, halved where the screen shows them at half their size or less; plain-colour images
+// draw from the atlas's white texel, so they batch with the pictures; texts carry their outlines.
+// Pictures the atlas does not take keep textures of their own.
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +32,8 @@ public:
     const UiAtlas& atlas() const { return atlas_; }
 
 private:
-    UiAtlas::Place place(const std::shared_ptr<Picture>& picture);
+    // Where a picture is drawn from, stored at 1 / `shrink` of its pixels along each side (1, 2 or 4).
+    UiAtlas::Place place(const std::shared_ptr<Picture>& picture, int shrink);
     void repack();
     void picture(UiDrawList& out, const UiDrawEntry& e, const std::shared_ptr<Picture>& picture, Color color);
     FontId fontFor(const std::string& file);

@@ -56,9 +56,11 @@ TextureId WorldRenderer::textureFor(const std::shared_ptr<Picture>& picture) {
         renderer_.releaseTexture(it->second.id);
         textures_.erase(it);
     }
-    TextureId id = renderer_.addTexture(
-        Texture::fromRgba(picture->width(), picture->height(), picture->pixels().data(), {true, false, false}));
+    const std::vector<uint8_t>& pixels = picture->pixels();
+    if (pixels.empty()) return 0;  // its file has gone since it was read (logged)
+    const TextureId id = renderer_.addTexture(Texture::fromRgba(picture->width(), picture->height(), pixels.data()));
     textures_[picture.get()] = {picture, id};
+    picture->releasePixels();  // the texture holds them
     return id;
 }
 

@@ -183,8 +183,8 @@ TEST(EffectGeometry, ShadowDiscsLieOnTheirSurfaceInOneBatchUnderTheOtherEffects)
     }
 }
 
-TEST(GlyphAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {
-    GlyphAtlas atlas(64);
+TEST(GlyphAtlas, PacksWithoutOverlapUntilFullThenGrowsToItsLargestThenStartsOver) {
+    GlyphAtlas atlas(64, 128);
     std::vector<AtlasSlot> slots;
     while (auto s = atlas.allocate(9, 12)) slots.push_back(*s);
     ASSERT_EQ(slots.size(), 24u);  // 6 per shelf of 13 pixels (with gutters), 4 shelves
@@ -195,6 +195,13 @@ TEST(GlyphAtlas, PacksWithoutOverlapUntilFullThenStartsOver) {
             EXPECT_TRUE(apart) << i << " and " << j;
         }
     EXPECT_FALSE(atlas.allocate(100, 4));
+    ASSERT_TRUE(atlas.grow());
+    EXPECT_EQ(atlas.size(), 128);
+    int more = 0;
+    while (atlas.allocate(9, 12)) ++more;
+    EXPECT_EQ(more, 12 * 9) << "the slots taken before the growth are free again";
+    EXPECT_FALSE(atlas.grow());
+    EXPECT_EQ(atlas.size(), 128);
     atlas.reset();
     EXPECT_TRUE(atlas.allocate(9, 12));
 }

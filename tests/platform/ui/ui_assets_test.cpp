@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/core/log.h"
 #include "platform/ui/font_asset.h"
 #include "platform/ui/picture.h"
@@ -38,6 +40,34 @@ TEST_F(UiAssetsTest, PicturesAreNamedImagesWithTheirTextureSize) {
 
     EXPECT_FALSE(Picture::fromPixels("x", 2, 2, std::vector<uint8_t>(15)));
     EXPECT_FALSE(Picture::fromPixels("x", 0, 2, {}));
+}
+
+// A picture read from a file holds its pixels only while a texture is being built from them: they are
+// read again from the file whenever asked for, and a file gone by then gives none and says so.
+TEST_F(UiAssetsTest, PicturesFromFilesLetGoOfTheirPixelsAndReadThemAgain) {
+    const std::string copy = ::testing::TempDir() + "leaprun_released_picture.png";
+    std::filesystem::copy_file(root + "pictures/btn_play.png", copy, std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    auto play = Picture::loadPng(copy, error);
+    ASSERT_TRUE(play) << error;
+    EXPECT_FALSE(play->holdsPixels()) << "a picture never drawn holds no pixels";
+    const std::vector<uint8_t> first = play->pixels();
+    ASSERT_EQ(first.size(), 4u * 2u * 4u);
+    EXPECT_EQ((std::vector<int>{first[16], first[17], first[18], first[19]}), (std::vector<int>{0, 0, 255, 255}));
+    play->releasePixels();
+    EXPECT_FALSE(play->holdsPixels());
+    EXPECT_EQ(play->pixels(), first);
+
+    play->releasePixels();
+    std::filesystem::remove(copy);
+    LogCapture log;
+    EXPECT_TRUE(play->pixels().empty());
+    EXPECT_TRUE(log.containsSubstring("picture leaprun_released_picture: " + copy + ": cannot be read"));
+
+    // Made in code, a picture has nowhere to read them again from, so it keeps them.
+    auto made = Picture::fromPixels("made", 1, 1, {1, 2, 3, 4});
+    made->releasePixels();
+    EXPECT_EQ(made->pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
 TEST_F(UiAssetsTest, NotesBesideAPictureSayHowItIsDrawn) {

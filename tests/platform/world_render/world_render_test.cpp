@@ -354,6 +354,52 @@ TEST_F(WorldRenderTest, TheUiAtlasStartsOverWhenGonePicturesHoldItsRoom) {
     EXPECT_EQ(ui.commands()[0].texture, ui.commands()[1].texture) << "both from the atlas page";
 }
 
+// A picture shown at half its pixels or less is stored halved (halved twice at a quarter), each texel
+// the alpha-weighted mean of the pixels it stands for, so the transparent pixels of a soft edge do not
+// darken it; on screen it covers what it covers whole.
+TEST_F(WorldRenderTest, PicturesShownSmallAreStoredSmallWithoutDarkeningTheirEdges) {
+    // 8 x 8: in every 2 x 2 block one transparent black pixel and three opaque red ones.
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t v = x % 2 == 0 && y % 2 == 0 ? 0 : 255;
+            px.insert(px.end(), {v, 0, 0, v});
+        }
+    CanvasDrawer drawer(
+        *renderer,
+        [&](const std::shared_ptr<Picture>& p) {
+            return renderer->addTexture(Texture::fromRgba(p->width(), p->height(), p->pixels().data()));
+        },
+        64, 1);
+    GameObject* canvas = pixelCanvas(world);
+    UiImage* image = widget(world, canvas, "Picture", {20, 20, 40, 40})->addComponent<UiImage>();
+    struct Case {
+        float pixelsPerUnit;  // on a canvas of one pixel per unit: shown at 1 / this of its pixels
+        float texels;         // across, as stored
+    };
+    for (const Case c : {Case{1, 8}, Case{2, 4}, Case{4, 2}}) {
+        SCOPED_TRACE(c.pixelsPerUnit);
+        image->picture = Picture::fromPixels("blocks", 8, 8, px, {c.pixelsPerUnit, {}, {}});
+        UiDrawList ui;
+        drawer.build(world, ui);
+        ASSERT_EQ(ui.commands().size(), 1u);
+        const UiCommand& cmd = ui.commands()[0];
+        EXPECT_NEAR((cmd.uv.u1 - cmd.uv.u0) * 64, c.texels, 1e-3f);
+        EXPECT_EQ(std::pair(cmd.rect.width, cmd.rect.height), std::pair(40.0f, 40.0f));
+        if (c.texels == 8) continue;  // whole, magnified: holes and red alternate
+        RenderFrame f;
+        f.ui = &ui;
+        f.clearColor = Color::black();
+        f.sky.enabled = false;
+        target->bind();
+        renderer->render(f, kWidth, kHeight);
+        const Color mid = target->read().pixel(40, kHeight - 1 - 40);
+        // Red at three quarters' cover over black; a plain mean would darken it to 0.56.
+        EXPECT_NEAR(mid.r, 0.75f, 0.02f);
+        EXPECT_NEAR(mid.g + mid.b, 0, 0.01f);
+    }
+}
+
 TEST_F(WorldRenderTest, ObjectsMovedInPhysicsStepsAreDrawnBetweenSteps) {
     MeshRenderer* r = mesh("Mover", {-2, 0, 0}, {1, 0, 0});
     r->gameObject()->addComponent<StepMover>();
