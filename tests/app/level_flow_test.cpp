@@ -185,16 +185,20 @@ TEST_F(LevelFlow, ThePlaygroundLoopByTapsOnTheButtons) {
 }
 
 // A short level: started at 0.5 s, the character falls into the deadzone at about 3.5 s; the outcome
-// panel comes a second later. Its cards' buttons: home 392 220, restart 640 220, next 888 220.
+// panel comes a second later. The game-over card's buttons: home 516 220, restart 764 220, next (a round
+// one by the title) 950 530.
 constexpr const char* kStart = "0.5 tap 640 300\n";
 
 TEST_F(LevelFlow, GameOverOffersTheNextLevelBelowTheHighestAndHomeLeavesTheLevel) {
     store({{"SavedLive", 0}, {"LevelHighest", 5}});
-    Played r = play("Level 2", 2, std::string(kStart) + "5.5 tap 392 220\n", 6);
+    Played r = play("Level 2", 2, std::string(kStart) + "5.5 tap 516 220\n", 6);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.end["scene"], "HomeScene");
     EXPECT_EQ(r.levelPlaying(), -1);
     EXPECT_EQ(r.saved.lives, 0) << "nothing spent";
+    Played next = play("Level 2", 2, std::string(kStart) + "5.5 tap 950 530\n", 6);
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.end["scene"], "Level 3");
 
     Played before = play("Level 2", 2, kStart, 5.2);
     EXPECT_TRUE(before.shown(ui("GameOver")));
