@@ -9,3 +9,9 @@ get_property(_leaprun_engine_libs GLOBAL PROPERTY LEAPRUN_ENGINE_LIBS)
 leaprun_test_executable(test_game "" "${_leaprun_game_tests}" leaprun_game ${_leaprun_engine_libs} leaprun_host
   leaprun_synthlib)
 add_dependencies(test_game leaprun_content)  # scenes of the tests name the generated sounds
+
+# The level solver on its fixture level; it also plays the script it finds through the runner.
+leaprun_test(test_solver tools/solver leaprun_solverlib leaprun_app ${_leaprun_engine_libs} leaprun_world_render
+  leaprun_game leaprun_host)
+add_dependencies(test_solver leaprun leaprun_content)
+target_compile_definitions(test_solver PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>")

@@ -64,3 +64,18 @@ find_package(OpenGL REQUIRED)
 add_executable(bare_window ${CMAKE_SOURCE_DIR}/tools/bare_window/bare_window.cpp)
 target_compile_options(bare_window PRIVATE ${LEAPRUN_WARNINGS})
 target_link_libraries(bare_window PRIVATE PkgConfig::LEAPRUN_BARE_SDL2 OpenGL::GL)
+
+# The level solver: plays levels in-process with the game's own libraries, searching press timings for
+# a script that finishes them, and measures how much each press may move and still finish.
+file(GLOB leaprun_solver_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/solver/*.cpp)
+list(REMOVE_ITEM leaprun_solver_sources ${CMAKE_SOURCE_DIR}/tools/solver/main.cpp)
+add_library(leaprun_solverlib STATIC ${leaprun_solver_sources})
+target_include_directories(leaprun_solverlib PUBLIC ${CMAKE_SOURCE_DIR}/tools/solver ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(leaprun_solverlib PRIVATE ${LEAPRUN_WARNINGS})
+target_link_libraries(leaprun_solverlib PUBLIC leaprun_app leaprun_game nlohmann_json::nlohmann_json)
+add_executable(leaprun_solver ${CMAKE_SOURCE_DIR}/tools/solver/main.cpp)
+target_compile_options(leaprun_solver PRIVATE ${LEAPRUN_WARNINGS})
+leaprun_link(leaprun_solver leaprun_solverlib leaprun_app leaprun_core leaprun_prefs leaprun_scene leaprun_audio
+  leaprun_bridge leaprun_physics leaprun_camera leaprun_animation leaprun_ui leaprun_look leaprun_window
+  leaprun_render leaprun_world_render leaprun_game leaprun_host)
+add_dependencies(leaprun_solver leaprun_content)
