@@ -24,3 +24,10 @@ add_dependencies(level_ui_bench leaprun leaprun_content)
 leaprun_bench(hazards_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
   leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs)
 add_dependencies(hazards_bench leaprun_content)
+# The home screen: launch to its first drawn frame beside the bare window, its load, its peak memory.
+leaprun_bench(home_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_look
+  leaprun_camera leaprun_scene leaprun_prefs)
+target_include_directories(home_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(home_bench PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>"
+  BARE_WINDOW_EXECUTABLE="$<TARGET_FILE:bare_window>")
+add_dependencies(home_bench leaprun bare_window leaprun_content)

@@ -79,3 +79,27 @@ leaprun_link(leaprun_solver leaprun_solverlib leaprun_app leaprun_core leaprun_p
   leaprun_bridge leaprun_physics leaprun_camera leaprun_animation leaprun_ui leaprun_look leaprun_window
   leaprun_render leaprun_world_render leaprun_game leaprun_host)
 add_dependencies(leaprun_solver leaprun_content)
+# Character portraits for the cards, drawn from the character templates by the game's own renderer into
+# content/generated/portraits (one NAME.png per templates/characters/NAME.json).
+add_executable(leaprun_portrait ${CMAKE_SOURCE_DIR}/tools/portrait/main.cpp)
+target_compile_options(leaprun_portrait PRIVATE ${LEAPRUN_WARNINGS})
+leaprun_link(leaprun_portrait leaprun_app leaprun_core leaprun_prefs leaprun_scene leaprun_audio leaprun_bridge
+  leaprun_physics leaprun_camera leaprun_animation leaprun_ui leaprun_look leaprun_window leaprun_render
+  leaprun_world_render leaprun_game leaprun_host)
+set(LEAPRUN_PORTRAIT_DIR ${CMAKE_SOURCE_DIR}/content/generated/portraits)
+file(GLOB leaprun_character_templates CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/templates/characters/*.json)
+file(GLOB leaprun_character_models CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/templates/characters/models/*.json)
+set(leaprun_portrait_files)
+foreach(template ${leaprun_character_templates})
+  get_filename_component(name ${template} NAME_WE)
+  list(APPEND leaprun_portrait_files ${LEAPRUN_PORTRAIT_DIR}/${name}.png)
+endforeach()
+add_custom_command(OUTPUT ${leaprun_portrait_files}
+  COMMAND leaprun_portrait --content ${CMAKE_SOURCE_DIR}/content --out ${LEAPRUN_PORTRAIT_DIR}
+  DEPENDS leaprun_portrait ${leaprun_character_templates} ${leaprun_character_models}
+    ${CMAKE_SOURCE_DIR}/content/animations/character.json
+  COMMENT "Drawing the character portraits into content/generated/portraits")
+add_custom_target(leaprun_portraits DEPENDS ${leaprun_portrait_files})
+# The templates name the generated sounds, and the renderer loads the kit's pictures.
+add_dependencies(leaprun_portraits leaprun_sounds leaprun_pictures)
+leaprun_generated_content(leaprun_portraits)

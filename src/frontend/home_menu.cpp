@@ -9,11 +9,13 @@
 #include "level/sound_switches.h"
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
+#include "platform/core/static_fields.h"
 #include "platform/core/world.h"
 
 namespace leaprun {
 
 LEAPRUN_COMPONENT(HomeMenu);
+LEAPRUN_STATIC_RESET(HomeMenu, Instance);
 
 namespace {
 void show(const Ref<GameObject>& panel, bool visible) {
