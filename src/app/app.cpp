@@ -64,6 +64,40 @@ Json actionsPressed(const Input& input) {
 
 }  // namespace
 
+// Builds scenes through the loader and applies the object overrides that name objects of the start
+// scene or of the --scene one, as if their files said so: before any of their create hooks runs.
+class App::OverridingSceneSource final : public SceneSource {
+public:
+    OverridingSceneSource(SceneSource& inner, const RunOptions& options, std::vector<std::string> scenes)
+        : inner_(inner), options_(options), scenes_(std::move(scenes)), applied_(options.overrides.size(), false) {}
+
+    std::vector<GameObject*> build(World& world, const std::string& sceneName) override {
+        std::vector<GameObject*> staged = inner_.build(world, sceneName);
+        if (std::find(scenes_.begin(), scenes_.end(), sceneName) == scenes_.end()) return staged;
+        for (size_t i = 0; i < options_.overrides.size(); ++i) {
+            bool applied = false;
+            std::string problem = applyStagedOverride(world, staged, options_.overrides[i], applied);
+            if (!problem.empty()) {
+                world.discardStaged(staged);
+                error_ = "--set: " + problem;
+                throw ContentError(error_);
+            }
+            if (applied) applied_[i] = true;
+        }
+        return staged;
+    }
+    bool applied(size_t i) const { return applied_[i]; }
+    // Set when an override, not the scene file, stopped a build.
+    const std::string& error() const { return error_; }
+
+private:
+    SceneSource& inner_;
+    const RunOptions& options_;
+    std::vector<std::string> scenes_;
+    std::vector<bool> applied_;
+    std::string error_;
+};
+
 App::App(RunOptions options) : options_(std::move(options)), world_(std::make_unique<World>()) {}
 
 App::~App() {
@@ -71,6 +105,7 @@ App::~App() {
     if (prefs_) PreferenceStore::setCurrent(nullptr);
     prefs_.reset();  // before the log closes: it names any write it could not save
     if (logToFile_) Log::setFile("");
+    if (options_.date) Clock::setToday({});
 }
 
 void App::useHostBridge(std::unique_ptr<HostBridge> bridge) { host_ = std::move(bridge); }
@@ -143,13 +178,24 @@ int App::prepare() {
         return fail(kExitBadArguments, "--scene: no scene \"" + options_.scene + "\" in " + contentDir +
                                            "/scenes.json" + didYouMean(options_.scene, scenes));
     }
+    if (options_.date) {
+        const LocalDate date = *options_.date;
+        Clock::setToday([date] { return date; });
+    }
+    std::vector<std::string> overridden;
+    if (!scenes.empty()) overridden.push_back(scenes.front());
+    if (!options_.scene.empty()) overridden.push_back(options_.scene);
+    overriding_ = std::make_unique<OverridingSceneSource>(*loader_, options_, overridden);
+    world_->setSceneSource(overriding_.get());
+    // Game-wide values before any scene, so that create hooks see them too.
+    if (int status = applyOverrides(false); status != kExitRan) return status;
     // The start scene always runs its creation first: it sets up what later scenes expect to find
     // (scene-surviving managers, loaded preferences).
     try {
         if (!scenes.empty()) world_->loadSceneNow(scenes.front());
         if (!options_.scene.empty()) world_->loadSceneNow(options_.scene);
     } catch (const ContentError& e) {
-        return fail(kExitContentError, e.what());
+        return fail(overriding_->error().empty() ? kExitContentError : kExitBadArguments, e.what());
     }
     return kExitRan;
 }
@@ -184,10 +230,16 @@ int App::openOutputs() {
     return kExitRan;
 }
 
-int App::applyOverrides() {
-    for (const std::string& assignment : options_.overrides)
+int App::applyOverrides(bool scenesUp) {
+    for (size_t i = 0; i < options_.overrides.size(); ++i) {
+        const std::string& assignment = options_.overrides[i];
+        // Before the scenes only game-wide values; after them those again (a create hook may have
+        // reset one) and the object overrides no scene file took, for objects the game made itself.
+        if (!scenesUp && namesObject(assignment)) continue;
+        if (scenesUp && overriding_ && overriding_->applied(i)) continue;
         if (std::string error = applyFieldOverride(*world_, assignment); !error.empty())
             return fail(kExitBadArguments, "--set: " + error);
+    }
     return kExitRan;
 }
 
@@ -326,7 +378,7 @@ int App::finish(int status) {
 int App::runHeadless() {
     if (int status = prepare(); status != kExitRan) return status;
     if (int status = openOutputs(); status != kExitRan) return status;
-    if (int status = applyOverrides(); status != kExitRan) return status;
+    if (int status = applyOverrides(true); status != kExitRan) return status;
     return finish(runFrames());
 }
 
@@ -371,7 +423,7 @@ int App::runWindowed() {
     AudioSystem::of(*world_).setBackend(std::move(audio));
     if (int status = prepare(); status != kExitRan) return status;
     if (int status = openOutputs(); status != kExitRan) return status;
-    if (int status = applyOverrides(); status != kExitRan) return status;
+    if (int status = applyOverrides(true); status != kExitRan) return status;
     attachRendering();
     // A scripted play runs fixed frames, so that it plays the same every time; a person's runs on real time.
     const bool scripted = options_.scriptedWindow();

@@ -56,7 +56,8 @@ private:
     // Opens the log, preference store, host shell and content, then the start scene and --scene.
     int prepare();
     int openOutputs();
-    int applyOverrides();
+    // Applies --set: before the scenes the game-wide values, after them what the scenes did not take.
+    int applyOverrides(bool scenesUp);
     int runFrames();
     int writeDump();
     int writeMap();
@@ -74,6 +75,8 @@ private:
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<HostBridge> host_;
     std::unique_ptr<SceneLoader> loader_;
+    class OverridingSceneSource;
+    std::unique_ptr<OverridingSceneSource> overriding_;
     std::optional<InputScript> input_;
     std::unique_ptr<FrameCapture> capture_;
     std::ofstream dump_, trace_;

@@ -37,6 +37,21 @@ bool parseScreen(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// "2026-03-05": a real day of the Gregorian calendar.
+bool parseDate(const std::string& text, LocalDate& date) {
+    uint64_t y = 0, m = 0, d = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    if (!parseUnsigned(text.substr(0, 4), y) || !parseUnsigned(text.substr(5, 2), m) || !parseUnsigned(text.substr(8, 2), d))
+        return false;
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const uint64_t last = static_cast<uint64_t>(kDays[m - 1] + (m == 2 && leap ? 1 : 0));
+    if (d > last) return false;
+    date = {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
+    return true;
+}
+
 // Flags that make sense only for a headless run. A window takes --frames, --seconds, --dt, --input,
 // --set and --dump too: a scripted play of the windowed game, in fixed frames, with its input sent
 // through the window's own event queue.
@@ -120,6 +135,12 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
              if (eq == std::string::npos || v.substr(0, eq).find('.') == std::string::npos)
                  return "expected PATH:Type.field=VALUE or Type.field=VALUE, got \"" + v + "\"";
              o.overrides.push_back(v);
+             return {};
+         }},
+        {"--date", [&](const std::string& v) -> std::string {
+             LocalDate date;
+             if (!parseDate(v, date)) return "expected a day as YYYY-MM-DD, got \"" + v + "\"";
+             o.date = date;
              return {};
          }},
         {"--screenshot", path(o.screenshotFile)},
@@ -216,8 +237,11 @@ std::string runUsage() {
                                    <seconds> pointer-down|pointer-up|tap <x> <y>   (pixels, origin bottom left)
                                    <seconds> focus-lost|focus-gained   (the window to the background and back)
   --dump FILE                    the final state of every object and of the game-wide values, as JSON
-  --set 'PATH:Type.field=VALUE'  override a designer-set field after the scene loads (repeatable);
+  --set 'PATH:Type.field=VALUE'  set a designer-set field as if the scene file said so, before any of
+                                 its objects is created: in the start scene and the --scene one (each
+                                 time they load), else on the object once both are up (repeatable);
         'Type.field=VALUE'       without a path: a game-wide value ("statics" in the dump)
+  --date YYYY-MM-DD              the device's local date as the game reads it (default: the clock's)
 headless only:
   --trace FILE --watch PATH      one JSON line per frame: the watched objects (--watch repeatable)
                                  and the host shell calls made in that frame

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/services.h"
+
 namespace leaprun {
 
 struct RunOptions {
@@ -28,6 +30,7 @@ struct RunOptions {
     bool prefsInMemory = false;  // no flag: for tools that play many runs, each from a fresh store
     std::vector<std::string> watch;      // object paths the trace follows
     std::vector<std::string> overrides;  // "PATH:Type.field=VALUE"
+    std::optional<LocalDate> date;       // --date: the local date the game reads
     std::string screenshotFile;
     std::string mapFile;  // the level map, drawn at the end of the run
     uint64_t screenshotFrame = 0;

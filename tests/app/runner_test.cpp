@@ -159,6 +159,10 @@ TEST_F(Runner, ExitStatusAndMessageNameTheCause) {
          "", 2, {"--set", "GlobalValu.levelPlaying", "\"GlobalValue.levelPlaying\""}},
         {"--set static of the wrong type", false, {"--headless", "--content", "{content}", "--set",
                                                    "GlobalValue.isSound=7"}, "", 2, {"--set", "true or false"}},
+        {"malformed --date", false, {"--headless", "--content", "{content}", "--date", "2026-3-5"}, "", 2,
+         {"--date", "YYYY-MM-DD"}},
+        {"--date past the month's end", false, {"--headless", "--content", "{content}", "--date", "2025-02-29"}, "", 2,
+         {"--date", "2025-02-29"}},
         {"--set on a runtime field", true, {"--headless", "--content", "{content}", "--scene", "Keys", "--set",
                                             "Counter:KeyCounter.presses=1"}, "", 2, {"--set", "presses"}},
         {"malformed scene", false, {"--headless", "--content", "{content}", "--scene", "Broken"}, "", 3,
@@ -295,6 +299,7 @@ TEST_F(Runner, DumpHoldsTheFinalStateWithOverridesAndIsReproducible) {
     // The override applies before the first frame: 30 frames at 3 units/s from x = 1.
     EXPECT_NEAR(counter["position"][0].get<double>(), 2.5, 1e-4);
     const Json& fields = counter["components"][0]["fields"];
+    EXPECT_EQ(fields["speedAtCreate"], 3.0) << "the override is in place before the create hook runs";
     EXPECT_EQ(counter["components"][0]["type"], "KeyCounter");
     EXPECT_EQ(fields["speed"], 3.0);
     EXPECT_EQ(fields["presses"], 0) << "runtime fields are dumped too";
@@ -302,6 +307,21 @@ TEST_F(Runner, DumpHoldsTheFinalStateWithOverridesAndIsReproducible) {
 
     ASSERT_EQ(fixture(args("again.json")).status, 0);
     EXPECT_EQ(readFile(dir / "dump.json"), readFile(dir / "again.json")) << "the runner is deterministic";
+}
+
+TEST_F(Runner, OverridesReachEachLoadOfTheirSceneAndTheDateIsTheGivenOne) {
+    // Return reloads Keys: the override holds for the new copy as it would if written in the file.
+    writeFile(dir / "input.txt", "0.05 key-down Return\n");
+    RunResult r = fixture(headless({"--scene", "Keys", "--frames", "30", "--set", "Counter:KeyCounter.speed=3", "--set",
+                                    "Counter:KeyCounter.loadOnReturn=\"Keys\"", "--date", "2024-02-29", "--input",
+                                    (dir / "input.txt").string(), "--dump", (dir / "dump.json").string()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json dump = readJson(dir / "dump.json");
+    const Json& counter = *findObject(dump["objects"], "Counter");
+    EXPECT_LT(counter["position"][0].get<double>(), 2.45) << "the scene was loaded again mid-run";
+    const Json& fields = counter["components"][0]["fields"];
+    EXPECT_EQ(fields["speedAtCreate"], 3.0);
+    EXPECT_EQ(fields["dateAtCreate"], "2024-02-29");
 }
 
 TEST_F(Runner, TraceWritesTheWatchedObjectsAndHostCallsEveryFrame) {

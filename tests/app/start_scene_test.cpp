@@ -123,6 +123,21 @@ TEST_F(ShippedContent, StartSceneBringsTheAdManagerAndGoesOnToTheHomeScreen) {
     }
 }
 
+TEST_F(ShippedContent, TheMarketIsChosenOnTheCommandLineBeforeTheAdManagerStarts) {
+    writeFile(dir / "host.json", R"({"getGGtype": 1})");
+    std::string err;
+    ASSERT_EQ(leaprun({"--host", (dir / "host.json").string(), "--frames", "3", "--set",
+                       "ADManager:ADManager.Locale_area=\"CN\"", "--dump", (dir / "dump.json").string()},
+                      err),
+              0)
+        << err;
+    Json dump = Json::parse(readFile(dir / "dump.json"));
+    const Json& fields = (*component(*findObject(dump["objects"], "ADManager"), "ADManager"))["fields"];
+    EXPECT_EQ(fields["Locale_area"], "CN");
+    EXPECT_EQ(fields["isGuoNei"], true) << "set on creation from the market given";
+    EXPECT_EQ(fields["ggtype"], 1) << "a China-market build keeps the host's ad type";
+}
+
 // One press of an AD Test button, then a wait; what the host saw and the panel showed meanwhile.
 struct Press {
     const char* button;

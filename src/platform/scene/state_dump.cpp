@@ -1,6 +1,8 @@
 #include "platform/scene/state_dump.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "platform/core/assets.h"
 #include "platform/core/field_traits.h"
@@ -81,13 +83,15 @@ Json dumpObjects(const World& world, const std::vector<std::string>& paths) {
 
 namespace {
 
-// Resolves references at once against the live world.
+using ObjectLookup = std::function<GameObject*(const std::string&)>;
+
+// Resolves references at once, through the same look-up as the assignment's own path.
 class LiveReader final : public FieldReader {
 public:
-    LiveReader(World& world, std::string assignment) : world_(world), assignment_(std::move(assignment)) {}
+    LiveReader(const ObjectLookup& lookup, std::string assignment) : lookup_(lookup), assignment_(std::move(assignment)) {}
     [[noreturn]] void fail(const std::string& message) override { throw ContentError(assignment_ + ": " + message); }
     void deferReference(std::string path, std::function<std::string(GameObject*)> resolve) override {
-        GameObject* o = world_.findPath(path, true);
+        GameObject* o = lookup_(path);
         if (!o) fail("no object at \"" + path + "\"");
         std::string error = resolve(o);
         if (!error.empty()) fail(error);
@@ -102,13 +106,9 @@ public:
     void pop() override {}
 
 private:
-    World& world_;
+    const ObjectLookup& lookup_;
     std::string assignment_;
 };
-
-}  // namespace
-
-namespace {
 
 Json overrideValue(const std::string& value) {
     Json j = Json::parse(value, nullptr, false);
@@ -116,37 +116,42 @@ Json overrideValue(const std::string& value) {
     return j;
 }
 
-std::string applyStaticOverride(World& world, const std::string& assignment, const std::string& target,
-                                const std::string& value) {
-    size_t dot = target.find('.');
+struct Assignment {
+    std::string target, value, path;  // path empty: a static value
+};
+
+std::optional<Assignment> splitAssignment(const std::string& assignment) {
+    size_t eq = assignment.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    Assignment a{assignment.substr(0, eq), assignment.substr(eq + 1), {}};
+    if (size_t colon = a.target.rfind(':'); colon != std::string::npos) {
+        a.path = a.target.substr(0, colon);
+        a.target = a.target.substr(colon + 1);
+    }
+    return a;
+}
+
+std::string applyStaticOverride(const std::string& assignment, const Assignment& a, const ObjectLookup& lookup) {
+    size_t dot = a.target.find('.');
     if (dot == std::string::npos) {
         return "expected PATH:Type.field=VALUE or Type.field=VALUE, got \"" + assignment + "\"";
     }
-    const StaticField* field = StaticFields::find(target.substr(0, dot), target.substr(dot + 1));
-    if (!field) return "unknown static value \"" + target + "\"" + didYouMean(target, StaticFields::names());
-    LiveReader reader(world, assignment);
+    const StaticField* field = StaticFields::find(a.target.substr(0, dot), a.target.substr(dot + 1));
+    if (!field) return "unknown static value \"" + a.target + "\"" + didYouMean(a.target, StaticFields::names());
+    LiveReader reader(lookup, assignment);
     try {
-        field->ops->load(field->address, overrideValue(value), reader);
+        field->ops->load(field->address, overrideValue(a.value), reader);
     } catch (const ContentError& e) {
         return e.what();
     }
     return {};
 }
 
-}  // namespace
-
-std::string applyFieldOverride(World& world, const std::string& assignment) {
-    size_t eq = assignment.find('=');
-    if (eq == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + assignment + "\"";
-    std::string target = assignment.substr(0, eq), value = assignment.substr(eq + 1);
-    size_t colon = target.rfind(':');
-    if (colon == std::string::npos) return applyStaticOverride(world, assignment, target, value);
-    std::string path = target.substr(0, colon), typeField = target.substr(colon + 1);
-    size_t dot = typeField.find('.');
+std::string applyObjectOverride(const std::string& assignment, const Assignment& a, GameObject* o,
+                                const ObjectLookup& lookup) {
+    size_t dot = a.target.find('.');
     if (dot == std::string::npos) return "expected PATH:Type.field=VALUE, got \"" + assignment + "\"";
-    std::string typeName = typeField.substr(0, dot), fieldName = typeField.substr(dot + 1);
-    GameObject* o = world.findPath(path, true);
-    if (!o) return "unknown object path \"" + path + "\"";
+    std::string typeName = a.target.substr(0, dot), fieldName = a.target.substr(dot + 1);
     const ComponentType* type = ComponentRegistry::find(typeName);
     if (!type) {
         return "unknown component type \"" + typeName + "\"" + didYouMean(typeName, ComponentRegistry::names());
@@ -157,20 +162,63 @@ std::string applyFieldOverride(World& world, const std::string& assignment) {
             c = comp.get();
             break;
         }
-    if (!c) return path + " has no " + typeName;
+    if (!c) return a.path + " has no " + typeName;
     const FieldInfo* field = type->field(fieldName);
     if (!field) {
         return "unknown field \"" + typeName + "." + fieldName + "\"" + didYouMean(fieldName, type->fieldNames());
     }
     if (field->runtime) return typeName + "." + fieldName + " is set by the game, not by content";
-    LiveReader reader(world, assignment);
+    LiveReader reader(lookup, assignment);
     try {
-        field->ops->load(field->at(type->self(c)), overrideValue(value), reader);
+        field->ops->load(field->at(type->self(c)), overrideValue(a.value), reader);
     } catch (const ContentError& e) {
         return e.what();
     }
     c->onFieldsChanged();
     return {};
+}
+
+GameObject* findInTrees(const std::vector<GameObject*>& roots, std::string_view path) {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (GameObject* r : roots) {
+        if (r->name() != first) continue;
+        if (GameObject* o = slash == std::string_view::npos ? r : r->find(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string applyFieldOverride(World& world, const std::string& assignment) {
+    std::optional<Assignment> a = splitAssignment(assignment);
+    if (!a) return "expected PATH:Type.field=VALUE, got \"" + assignment + "\"";
+    const ObjectLookup lookup = [&](const std::string& path) { return world.findPath(path, true); };
+    if (a->path.empty()) return applyStaticOverride(assignment, *a, lookup);
+    GameObject* o = world.findPath(a->path, true);
+    if (!o) return "unknown object path \"" + a->path + "\"";
+    return applyObjectOverride(assignment, *a, o, lookup);
+}
+
+bool namesObject(const std::string& assignment) {
+    std::optional<Assignment> a = splitAssignment(assignment);
+    return a && !a->path.empty();
+}
+
+std::string applyStagedOverride(World& world, const std::vector<GameObject*>& staged, const std::string& assignment,
+                                bool& applied) {
+    applied = false;
+    std::optional<Assignment> a = splitAssignment(assignment);
+    if (!a || a->path.empty()) return {};
+    GameObject* o = findInTrees(staged, a->path);
+    if (!o) return {};
+    // References may name objects of the same scene (not live yet) or live ones.
+    const ObjectLookup lookup = [&](const std::string& path) {
+        GameObject* found = findInTrees(staged, path);
+        return found ? found : world.findPath(path, true);
+    };
+    applied = true;
+    return applyObjectOverride(assignment, *a, o, lookup);
 }
 
 }  // namespace leaprun

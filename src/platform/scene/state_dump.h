@@ -24,5 +24,11 @@ Json dumpUpdateOrder(const World& world, const std::vector<std::string>* paths =
 // Applies "PATH:Type.field=VALUE" or "Type.field=VALUE" (VALUE is JSON; anything else is taken as a
 // string). Returns an error naming the unknown path, type or field, or empty on success.
 std::string applyFieldOverride(World& world, const std::string& assignment);
+// Whether an assignment names an object (PATH:...) rather than a game-wide value.
+bool namesObject(const std::string& assignment);
+// Applies an object assignment to a scene built but not yet live, as if its file had said so, when
+// PATH names one of its objects (`applied` tells). Returns the error, or empty.
+std::string applyStagedOverride(World& world, const std::vector<GameObject*>& staged, const std::string& assignment,
+                                bool& applied);
 
 }  // namespace leaprun
