@@ -1,10 +1,15 @@
 # Game code: the host folder has its own library (the JNI bridge's tests drive it without the rest).
 leaprun_module(leaprun_host host DEPS leaprun_core leaprun_bridge leaprun_ui)
+# The host widgets sit on the level and language sides too, so they belong to the game's library.
+file(GLOB _leaprun_host_widgets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/widgets/*.cpp)
+get_target_property(_leaprun_host_sources leaprun_host SOURCES)
+list(REMOVE_ITEM _leaprun_host_sources ${_leaprun_host_widgets})
+set_target_properties(leaprun_host PROPERTIES SOURCES "${_leaprun_host_sources}")
 
 # The game's behaviours in one library over the engine (the JNI bridge stays out: the app picks the
 # host bridge).
 set(_leaprun_game_sources)
-foreach(_dir player level objects frontend localization)
+foreach(_dir player level objects frontend localization host/widgets)
   file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${_dir}/*.cpp)
   list(APPEND _leaprun_game_sources ${_found})
 endforeach()

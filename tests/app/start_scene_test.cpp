@@ -90,8 +90,9 @@ TEST_F(ShippedContent, StartSceneBringsTheAdManagerAndGoesOnToTheHomeScreen) {
         std::vector<std::string> calls;  // host calls of the run
     };
     const Case cases[] = {
-        {R"({"getGGtype": 1})", 3, {"getGGtype()", "showBanner()"}},  // the shipped build is outside China
-        {R"({"getGGtype": "unavailable"})", 0, {"getGGtype() failed"}},   // ads stay off; the game goes on
+        // The language manager asks first, on creation; the ad manager's ad type comes at its first frame.
+        {R"({"getGGtype": 1})", 3, {"getLanguageType()", "getGGtype()", "showBanner()"}},  // outside China
+        {R"({"getGGtype": "unavailable"})", 0, {"getLanguageType()", "getGGtype() failed"}},  // ads stay off
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
@@ -205,7 +206,8 @@ TEST_F(ShippedContent, AdTestButtonsDriveEveryAdPathThroughTheHostShell) {
               0)
         << err;
 
-    std::vector<std::string> expected = {"call getGGtype()", "call showBanner()", "text no callback yet"};
+    std::vector<std::string> expected = {"call getLanguageType()", "call getGGtype()", "call showBanner()",
+                                         "text no callback yet"};
     for (const Press& p : presses) expected.insert(expected.end(), p.events.begin(), p.events.end());
     std::vector<std::string> seen;
     std::string text;

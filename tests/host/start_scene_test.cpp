@@ -27,8 +27,13 @@ public:
             return loader_.buildFromText(world, R"({"objects": [{"name": "Next scene"}]})", "scenes/" + name + ".json");
         const std::string file = loader_.scenePath("Start");
         Json scene = parseContentJson(readContentFile(file), file);
-        for (Json& o : scene["objects"])
+        Json objects = Json::array();
+        for (Json& o : scene["objects"]) {
             if (o.value("template", "") == "templates/ad_manager.json") o["set"] = settings_;
+            // The language manager is game code, outside this library; it asks the host nothing the flow needs.
+            if (o.value("template", "") != "templates/language_manager.json") objects.push_back(o);
+        }
+        scene["objects"] = objects;
         return loader_.buildFromText(world, scene.dump(), "scenes/Start.json");
     }
 
