@@ -42,9 +42,11 @@ void addFocusFrame(UiDrawList& ui, const ScreenRect& r, float scale, float alpha
 UiAtlas::Place CanvasDrawer::place(const std::shared_ptr<Picture>& p, int shrink) {
     // A picture stored with at least the detail asked for serves; one asked for with more (a larger
     // screen) is stored again, and its old slot waits for the pages to start over.
-    if (auto it = placed_.find(p.get()); it != placed_.end() && it->second.picture.lock() == p &&
-                                         it->second.place.shrink <= shrink)
-        return it->second.place;
+    auto it = placed_.find(p.get());
+    const bool known = it != placed_.end() && it->second.picture.lock() == p;
+    if (known && it->second.place.shrink <= shrink) return it->second.place;
+    // What a repack stores it at: the most detail asked for, not what a texture of its own has.
+    const int asked = known ? std::min(it->second.asked, shrink) : shrink;
     const std::vector<uint8_t>& pixels = p->pixels();
     if (pixels.empty()) return {};  // its file has gone since it was read (logged)
     // The pages grow only for pictures alive: where dead ones (a scene's, after it went) hold the room,
@@ -53,7 +55,7 @@ UiAtlas::Place CanvasDrawer::place(const std::shared_ptr<Picture>& p, int shrink
     UiAtlas::Place at;
     if (auto packed = atlas_.add(p->width(), p->height(), pixels.data(), !deadHoldRoom, shrink)) at = *packed;
     else at = {own_(p), {}, 1};
-    placed_[p.get()] = {p, at};
+    placed_[p.get()] = {p, at, asked};
     // The texture holds them now; a texture built anew reads the file again.
     p->releasePixels();
     return at;
@@ -64,7 +66,7 @@ UiAtlas::Place CanvasDrawer::place(const std::shared_ptr<Picture>& p, int shrink
 void CanvasDrawer::repack() {
     std::vector<std::pair<std::shared_ptr<Picture>, int>> alive;
     for (const auto& [key, entry] : placed_)
-        if (auto p = entry.picture.lock()) alive.emplace_back(std::move(p), entry.place.shrink);
+        if (auto p = entry.picture.lock()) alive.emplace_back(std::move(p), entry.asked);
     placed_.clear();
     atlas_.reset();
     // The largest first, which shelves pack best; then by name, so the same pictures pack alike.

@@ -41,6 +41,7 @@ private:
     struct Placed {
         std::weak_ptr<Picture> picture;
         UiAtlas::Place place;
+        int asked = 1;  // the smallest shrink drawing has asked for
     };
     Renderer& renderer_;
     UiAtlas atlas_;

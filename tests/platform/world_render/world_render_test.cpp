@@ -400,6 +400,33 @@ TEST_F(WorldRenderTest, PicturesShownSmallAreStoredSmallWithoutDarkeningTheirEdg
     }
 }
 
+// A picture that finds the pages full of a gone scene's pictures draws from a texture of its own for a
+// frame; when the pages start over it is packed at the size the screen asked for, not whole.
+TEST_F(WorldRenderTest, APictureRepackedAfterAFullFrameKeepsItsHalvedSize) {
+    auto solid = [](const char* name, int side, float pixelsPerUnit) {
+        return Picture::fromPixels(name, side, side, std::vector<uint8_t>(size_t(side * side * 4), 255),
+                                   {pixelsPerUnit, {}, {}});
+    };
+    CanvasDrawer drawer(
+        *renderer,
+        [&](const std::shared_ptr<Picture>& p) {
+            return renderer->addTexture(Texture::fromRgba(p->width(), p->height(), p->pixels().data()));
+        },
+        64, 1);
+    GameObject* canvas = pixelCanvas(world);
+    UiImage* image = widget(world, canvas, "Picture", {10, 10, 30, 30})->addComponent<UiImage>();
+    image->picture = solid("old", 40, 1);
+    UiDrawList ui;
+    drawer.build(world, ui);
+    // 60 x 60 at 2 to a unit, halved to 30 x 30: no room beside the old one's 40 x 40 on the 64-texel page.
+    image->picture = solid("new", 60, 2);
+    for (int frame = 0; frame < 3; ++frame) drawer.build(world, ui);
+    ASSERT_EQ(ui.commands().size(), 1u);
+    const UiCommand& cmd = ui.commands()[0];
+    EXPECT_NEAR((cmd.uv.u1 - cmd.uv.u0) * 64, 30, 1e-3f) << "packed halved, as drawn";
+    EXPECT_EQ(drawer.atlas().pages(), 1);
+}
+
 TEST_F(WorldRenderTest, ObjectsMovedInPhysicsStepsAreDrawnBetweenSteps) {
     MeshRenderer* r = mesh("Mover", {-2, 0, 0}, {1, 0, 0});
     r->gameObject()->addComponent<StepMover>();
