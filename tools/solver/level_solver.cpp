@@ -18,8 +18,12 @@ namespace {
 // Search steps: a press is tried every kStep frames, up to kLookback before the failure it answers.
 constexpr uint64_t kStep = 2;
 constexpr double kLookbackSeconds = 1.5;
-// A press must carry the character at least this much longer to count as progress.
+// A press must carry the character at least this much further to count as progress, or, for a few
+// presses in a row (a chain of wall jumps gains little ground until its last), keep it alive this much
+// longer.
+constexpr float kGainUnits = 0.5f;
 constexpr double kGainSeconds = 0.25;
+constexpr int kChainLength = 3;
 // Not moving this long while playing is a stall (held by a wall or a ceiling).
 constexpr double kStallSeconds = 2;
 constexpr float kStallDistance = 0.25f;
@@ -104,6 +108,7 @@ Outcome LevelSolver::play(const std::vector<Press>& presses) {
     std::vector<Star> stars;
     Vec3 anchor;
     uint64_t movedFrame = 0;
+    float maxX = -INFINITY, minSinceMax = INFINITY;
     const auto stallFrames = static_cast<uint64_t>(kStallSeconds / dt);
 
     App app(options);
@@ -133,6 +138,9 @@ Outcome LevelSolver::play(const std::vector<Press>& presses) {
         GameObject* player = world.findWithTag("Player");
         if (!player) return true;
         const Vec3 at = player->position();
+        if (at.x > maxX) maxX = minSinceMax = at.x;
+        minSinceMax = std::min(minSinceMax, at.x);
+        outcome.progress = maxX + (maxX - minSinceMax);
         if (movedFrame == 0 || (at - anchor).length() > kStallDistance) anchor = at, movedFrame = frame;
         if (frame - movedFrame > stallFrames) return end("stall", movedFrame);
         if (settings_.allStars)
@@ -173,10 +181,9 @@ std::vector<Press> LevelSolver::candidates(const std::vector<Press>& presses, ui
     return out;
 }
 
-bool LevelSolver::search(std::vector<Press>& presses, const Outcome& outcome, int depth) {
+bool LevelSolver::search(std::vector<Press>& presses, const Outcome& outcome, int depth, int chain) {
     if (reachesGoal(outcome)) return true;
     if (depth > kMaxDepth || attempts_ >= settings_.maxAttempts || outcome.ending == "error") return false;
-    const auto gain = static_cast<uint64_t>(kGainSeconds / settings_.frameTime);
     int branches = 0;
     for (const Press& candidate : candidates(presses, outcome.endFrame)) {
         if (attempts_ >= settings_.maxAttempts) return false;
@@ -184,13 +191,15 @@ bool LevelSolver::search(std::vector<Press>& presses, const Outcome& outcome, in
         next.push_back(candidate);
         const Outcome tried = play(next);
         if (tried.ending == "error") return false;
-        const bool progress = reachesGoal(tried) || tried.endFrame > outcome.endFrame + gain;
-        if (!progress) continue;
+        const bool further = reachesGoal(tried) || tried.progress > outcome.progress + kGainUnits;
+        const bool longer = static_cast<double>(tried.endFrame) * settings_.frameTime >
+                            static_cast<double>(outcome.endFrame) * settings_.frameTime + kGainSeconds;
+        if (!further && !(longer && chain < kChainLength)) continue;
         if (settings_.showProgress)
-            std::fprintf(stderr, "%zu presses: the run lasts %.2f s (%s), %llu attempts\n", next.size(),
-                         static_cast<double>(tried.endFrame) * settings_.frameTime, tried.ending.c_str(),
-                         static_cast<unsigned long long>(attempts_));
-        if (search(next, tried, depth + 1)) {
+            std::fprintf(stderr, "%zu presses: %.1f units in %.2f s (%s), %llu attempts\n", next.size(),
+                         static_cast<double>(tried.progress), static_cast<double>(tried.endFrame) * settings_.frameTime,
+                         tried.ending.c_str(), static_cast<unsigned long long>(attempts_));
+        if (search(next, tried, depth + 1, further ? 0 : chain + 1)) {
             presses = std::move(next);
             return true;
         }
@@ -237,7 +246,7 @@ std::optional<SolverReport> LevelSolver::solve(std::string& error) {
         error = lastError_;
         return std::nullopt;
     }
-    if (!search(presses, start, 0)) {
+    if (!search(presses, start, 0, 0)) {
         report.failure = attempts_ >= settings_.maxAttempts
                              ? "no script found in " + std::to_string(attempts_) + " attempts"
                              : "no script found: every choice of presses was tried";

@@ -1,7 +1,7 @@
 #pragma once
 // Finds an input script that finishes a level, by playing the headless game in-process: presses of the
 // jump and slide keys (and holds of the jetpack key) are placed one at a time before the moment the last
-// attempt failed, the first that carries the character further is kept and the search goes on from
+// attempt failed, the first that carries the character further along is kept and the search goes on from
 // there, backing up when it runs out of choices. Every attempt is a fresh run of the whole script from
 // the level's load, which the deterministic physics makes exactly repeatable. Once a script finishes,
 // presses it can do without are dropped, each remaining one is moved to the middle of the press times
@@ -39,6 +39,9 @@ struct Outcome {
     bool finished = false;
     bool allStars = false;
     uint64_t endFrame = 0;  // the frame it ended on: the finish, a death, a stall or a missed star
+    // How far the character got: its greatest x, plus how far it came back from there (a level may turn
+    // it around). Lasting longer is not enough: bouncing between two walls lasts for ever.
+    float progress = 0;
     std::string ending;     // "finish", "death", "stall", "missed star N", "time"
 };
 
@@ -75,7 +78,8 @@ public:
     const std::string& lastError() const { return lastError_; }
 
 private:
-    bool search(std::vector<Press>& presses, const Outcome& outcome, int depth);
+    // `chain`: presses in a row kept for lasting longer without getting further.
+    bool search(std::vector<Press>& presses, const Outcome& outcome, int depth, int chain);
     std::vector<Press> candidates(const std::vector<Press>& presses, uint64_t failFrame) const;
     std::vector<Press> dropUnneeded(std::vector<Press> presses);
     PressWindow window(const std::vector<Press>& presses, size_t index);
