@@ -12,8 +12,8 @@ namespace {
 void setButton(Animator* hint, bool active) {
     if (!hint) return;
     hint->setEnabled(active);
-    if (active) return;
-    if (UiImage* image = hint->getComponent<UiImage>()) image->color = Color{1, 1, 1, 0};
+    // Hiding clears the image; showing must bring it back, or a button hidden once stays unseen.
+    if (UiImage* image = hint->getComponent<UiImage>()) image->color.a = active ? 1.0f : 0.0f;
 }
 
 PlayerController* currentPlayer() {

@@ -1,8 +1,10 @@
 // What the character meets: trigger volumes, hazards it touches or stands on, ceilings and enemies
 // ahead, and the outcomes of the run (death, victory, checkpoints, teleports).
 #include "level/game_manager.h"
+#include "objects/jump_zone_obj.h"
 #include "objects/player_stand_on.h"
 #include "objects/simple_enemy.h"
+#include "objects/the_spring.h"
 #include "objects/trigger_event.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/capsule_mover.h"
@@ -23,11 +25,24 @@ void PlayerController::onTriggerEnter(Collider& other) {
     if (obj->compareTag("Checkpoint")) SetCheckPoint(obj->position());
     if (obj->compareTag("TurnAround")) horizontalInput = -horizontalInput;
     if (obj->compareTag("StopJetpack")) ActiveJetpack(false);
-    // Jump zones arrive with the level objects.
+    // The zone just left stays inert until the character lands: one mid-air jump per flight.
+    if (JumpZoneObj* zone = obj->getComponent<JumpZoneObj>(); zone && lastJumpZoneObj.get() != zone) {
+        isInJumpZone = true;
+        zone->SetState(true);
+        if (zone->slowMotion) world().setTimeScale(0.1f);
+    }
 }
 
-void PlayerController::onTriggerExit(Collider& /*other*/) {
-    // Leaving a jump zone arrives with the level objects; no other volume reacts to being left.
+void PlayerController::onTriggerExit(Collider& other) {
+    // Also for a dead character, so that leaving a zone always ends its slow motion.
+    GameObject* obj = other.gameObject();
+    JumpZoneObj* zone = obj ? obj->getComponent<JumpZoneObj>() : nullptr;
+    if (!zone) return;
+    isInJumpZone = false;
+    zone->SetState(false);
+    if (velocity.y > 0) zone->SetStateJump();  // jumped out of it
+    lastJumpZoneObj = zone;
+    world().setTimeScale(1);
 }
 
 void PlayerController::onContact(const ContactInfo& contact) {
@@ -47,7 +62,13 @@ void PlayerController::CheckEnemy() {
     }
 }
 
-void PlayerController::CheckSpring() {}
+void PlayerController::CheckSpring() {
+    GameObject* ground = groundHit.gameObject.get();
+    TheSpring* spring = ground ? ground->getComponent<TheSpring>() : nullptr;
+    if (!spring) return;
+    spring->Action();
+    Jump(spring->pushHeight);
+}
 
 void PlayerController::CheckStandOnEvent() {
     GameObject* ground = groundHit.gameObject.get();

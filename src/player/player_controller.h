@@ -175,7 +175,7 @@ private:
     float smoothingTime() const;
     void CheckGround();
     void CheckEnemy();
-    void CheckSpring();  // springs: arrives with the level objects
+    void CheckSpring();
     void CheckWallSliding();
     bool isWallAHead();
     void CheckHitHead();

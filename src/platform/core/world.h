@@ -78,6 +78,9 @@ public:
     // the copy; created and enabled at once when it ends up active.
     GameObject* instantiate(GameObject* original, GameObject* parent = nullptr);
     GameObject* instantiate(GameObject* original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    // A copy left inactive (at the top level, placed as given): it comes alive only when activated, so
+    // objects can keep a fresh copy of themselves in reserve.
+    GameObject* instantiateInactive(GameObject* original, Vec3 position, Quat rotation);
     // Deferred to the end of the frame; the object leaves physics and the frame loop at once.
     void destroy(GameObject* object);
     void destroy(GameObject* object, float delaySeconds);

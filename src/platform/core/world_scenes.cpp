@@ -141,6 +141,21 @@ GameObject* World::instantiate(GameObject* original, Vec3 position, Quat rotatio
     return copy;
 }
 
+GameObject* World::instantiateInactive(GameObject* original, Vec3 position, Quat rotation) {
+    if (!LEAPRUN_EXPECT(original, "instantiateInactive: no original to copy")) return nullptr;
+    if (!LEAPRUN_EXPECT(position.isFinite() && rotation.isFinite(),
+                        str("instantiateInactive: a non-finite position or rotation for a copy of ", original->name_)))
+        return nullptr;
+    // The copy takes the original's active flag: cleared for the copy, so no hook of the copy runs.
+    bool wasActive = original->activeSelf_;
+    original->activeSelf_ = false;
+    GameObject* copy = instantiate(original, nullptr);
+    original->activeSelf_ = wasActive;
+    copy->setPosition(position);
+    copy->setRotation(rotation);
+    return copy;
+}
+
 int World::sceneIndex(std::string_view name) const {
     for (size_t i = 0; i < sceneList_.size(); ++i)
         if (sceneList_[i] == name) return static_cast<int>(i);

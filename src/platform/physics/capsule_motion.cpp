@@ -135,13 +135,13 @@ bool CapsuleMotion::wasTouched(ColliderId id) const {
     return std::any_of(touched_.begin(), touched_.end(), [&](const PhysicsHit& h) { return h.collider == id; });
 }
 
-void CapsuleMotion::touch(const PhysicsHit& hit) {
+void CapsuleMotion::touch(const PhysicsHit& hit, bool support) {
     if (walkable(hit.normal)) flags_.below = true;
     else if (hit.normal.y < -0.5f) flags_.above = true;
     else flags_.sides = true;
     if (!wasTouched(hit.collider)) touched_.push_back(hit);
     if (sink_ && *sink_)
-        (*sink_)(MoverContact{moveDirection_, moveLength_, hit.normal, hit.point, hit.collider, hit.owner});
+        (*sink_)(MoverContact{moveDirection_, moveLength_, hit.normal, hit.point, hit.collider, hit.owner, support});
 }
 
 // Walking into a low ledge: rise by the step offset, go forward, come down on top of it. Kept only when
@@ -291,7 +291,7 @@ MoveFlags CapsuleMotion::move(Vec3 motion, float deltaTime, const HitSink& onHit
             Sweep ground = sweep(capsuleCenter(), Vec3::down(), settings_.skinWidth + kGroundReach);
             grounded_ = ground.hit && walkable(ground.h.normal);
             groundGap_ = grounded_ ? std::min(ground.h.distance, settings_.skinWidth) : settings_.skinWidth;
-            if (ground.hit && !wasTouched(ground.h.collider)) touch(ground.h);
+            if (ground.hit && !wasTouched(ground.h.collider)) touch(ground.h, true);
             queueFirstTouches();
         }
     }

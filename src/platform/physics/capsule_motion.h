@@ -30,6 +30,7 @@ struct MoverContact {
     Vec3 point{};
     ColliderId collider;
     void* owner = nullptr;
+    bool support = false;  // found by the look below the capsule after the move, not by the move itself
 };
 
 struct MoveFlags {
@@ -83,7 +84,7 @@ private:
     bool walkable(Vec3 normal) const;
     bool tryStep(Vec3 horizontal, Vec3& travelled);
     void slide(Vec3 motion);
-    void touch(const PhysicsHit& hit);
+    void touch(const PhysicsHit& hit, bool support = false);
     bool wasTouched(ColliderId id) const;
     void queueFirstTouches();
     void syncCollider();

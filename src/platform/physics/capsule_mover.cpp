@@ -104,6 +104,7 @@ MoveFlags CapsuleMover::move(Vec3 motion) {
         hit.normal = c.normal;
         hit.moveDirection = c.moveDirection;
         hit.moveLength = c.moveLength;
+        hit.support = c.support;
         const auto& components = o->components();
         for (size_t i = 0; i < components.size(); ++i) {
             Component* comp = components[i].get();

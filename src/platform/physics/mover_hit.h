@@ -17,6 +17,9 @@ struct MoverHit {
     Vec3 normal{};
     Vec3 moveDirection{};  // the move that touched it, normalised
     float moveLength = 0;
+    // The surface below the capsule, found after a move that ran along it (or rose off it) without
+    // running into it: what the capsule still stands on, not what the move struck.
+    bool support = false;
 };
 
 }  // namespace leaprun
