@@ -9,11 +9,16 @@
 namespace leaprun {
 
 namespace {
-void setButton(Animator* hint, bool active) {
+void setButton(Animator* hint, bool active, float shownAlpha) {
     if (!hint) return;
     hint->setEnabled(active);
     // Hiding clears the image; showing must bring it back, or a button hidden once stays unseen.
-    if (UiImage* image = hint->getComponent<UiImage>()) image->color.a = active ? 1.0f : 0.0f;
+    if (UiImage* image = hint->getComponent<UiImage>()) image->color.a = active ? shownAlpha : 0.0f;
+}
+
+float alphaOf(Animator* hint) {
+    UiImage* image = hint ? hint->getComponent<UiImage>() : nullptr;
+    return image ? image->color.a : 1.0f;
 }
 
 PlayerController* currentPlayer() {
@@ -29,17 +34,19 @@ void ControllerInput::messages(MessageTable<ControllerInput>& m) {
 
 void ControllerInput::onCreate() {
     Instance = this;
+    jumpAlpha_ = alphaOf(btnJump.get());
+    slideAlpha_ = alphaOf(btnSlide.get());
     if (Animator* a = btnJump.get()) a->setEnabled(false);
     if (Animator* a = btnSlide.get()) a->setEnabled(false);
 }
 
 void ControllerInput::SetJumpButton(bool active, bool allowWork) {
-    setButton(btnJump.get(), active);
+    setButton(btnJump.get(), active, jumpAlpha_);
     allowJump = allowWork;
 }
 
 void ControllerInput::SetSlideButton(bool active, bool allowWork) {
-    setButton(btnSlide.get(), active);
+    setButton(btnSlide.get(), active, slideAlpha_);
     allowSlide = allowWork;
 }
 

@@ -34,6 +34,10 @@ public:
     void SetSlideButton(bool active, bool allowWork);
     void Jump();
     void SlideOn();
+
+private:
+    float jumpAlpha_ = 1;   // the buttons' own opacity, given back when a hidden hint is shown again
+    float slideAlpha_ = 1;
 };
 
 }  // namespace leaprun

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/component_type.h"
+#include "platform/core/layers.h"
 #include "platform/physics/mover_hit.h"
 
 namespace leaprun {
@@ -26,6 +27,11 @@ Quat fromToRotation(Vec3 from, Vec3 to) {
     const Vec3 c = from.cross(to);
     return Quat{c.x, c.y, c.z, 1 + d}.normalized();
 }
+
+bool isEnemy(const GameObject& object) {
+    const int enemyLayer = Layers::nameToLayer("Enemy");
+    return enemyLayer >= 0 && object.layer() == enemyLayer;
+}
 }  // namespace
 
 void PlayerDetectMovingPlatform::onStart() { controller = getComponent<CapsuleMover>(); }
@@ -33,9 +39,10 @@ void PlayerDetectMovingPlatform::onStart() { controller = getComponent<CapsuleMo
 void PlayerDetectMovingPlatform::onMoverHit(const MoverHit& hit) {
     // The platform still under the capsule after a move along it (the carry itself): still riding.
     if (hit.support && hit.gameObject.get() == activePlatform.get() && activePlatform.get()) return;
-    // A steep downward move onto a surface that can be stood on: landing, not brushing past.
-    if (hit.moveDirection.y < -0.9f && hit.normal.y > 0.41f) {
-        GameObject* object = hit.gameObject.get();
+    // A steep downward move onto a surface that can be stood on: landing, not brushing past. An enemy
+    // underfoot is stomped or kills; it is never ridden.
+    GameObject* object = hit.gameObject.get();
+    if (hit.moveDirection.y < -0.9f && hit.normal.y > 0.41f && !(object && isEnemy(*object))) {
         if (object && object != activePlatform.get()) {
             activePlatform = object;
             UpdateMovingPlatform();
@@ -64,7 +71,7 @@ void PlayerDetectMovingPlatform::onUpdate() {
 void PlayerDetectMovingPlatform::carry(GameObject& platform) {
     moveDirection = platform.transformPoint(activeLocalPlatformPoint) - activeGlobalPlatformPoint;
     if (moveDirection.length() > kMinCarry)
-        if (CapsuleMover* cc = controller.get()) cc->move(moveDirection);
+        if (CapsuleMover* cc = controller.get()) cc->carry(moveDirection);
     // The carry move reports its own contacts, which may have let go of the platform.
     GameObject* still = activePlatform.get();
     if (!still || still->isDestroying()) return;
@@ -82,7 +89,7 @@ void PlayerDetectMovingPlatform::carry(GameObject& platform) {
 void PlayerDetectMovingPlatform::drift() {
     if (moveDirection.length() <= kMinCarry) return;
     moveDirection = moveDirection * (1 - std::min(time().deltaTime, 1.0f));
-    if (CapsuleMover* cc = controller.get()) cc->move(moveDirection);
+    if (CapsuleMover* cc = controller.get()) cc->carry(moveDirection);
 }
 
 }  // namespace leaprun

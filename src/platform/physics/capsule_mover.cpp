@@ -75,7 +75,11 @@ void CapsuleMover::setDetectCollisions(bool on) {
     if (motion_) motion_->setCollisionEnabled(on);
 }
 
-MoveFlags CapsuleMover::move(Vec3 motion) {
+MoveFlags CapsuleMover::move(Vec3 motion) { return moveBy(motion, true); }
+
+MoveFlags CapsuleMover::carry(Vec3 motion) { return moveBy(motion, false); }
+
+MoveFlags CapsuleMover::moveBy(Vec3 motion, bool ownMotion) {
     GameObject* o = gameObject();
     float dt = time().deltaTime;
     if (!motion_) {
@@ -86,7 +90,7 @@ MoveFlags CapsuleMover::move(Vec3 motion) {
         }
         Vec3 before = o->position();
         o->setPosition(before + motion);
-        velocity_ = dt > 0 ? motion / dt : Vec3{};
+        if (ownMotion) velocity_ = dt > 0 ? motion / dt : Vec3{};
         return {};
     }
     system_->catchUp();  // sweeps see what moved earlier in this frame, this capsule included
@@ -112,7 +116,7 @@ MoveFlags CapsuleMover::move(Vec3 motion) {
         }
     });
     inMove_ = false;
-    velocity_ = moving->velocity();
+    if (ownMotion) velocity_ = moving->velocity();
     grounded_ = moving->isGrounded();
     o->setPosition(moving->position());
     syncedVersion_ = o->transformVersion();

@@ -30,6 +30,9 @@ public:
     // Moves by `motion` this frame; every surface touched goes to the object's onMoverHit hooks during
     // the call. The velocity is the displacement over the frame time (zero when it is 0).
     MoveFlags move(Vec3 motion);
+    // A move that carries the capsule along with what it stands on: it collides and reports hits like
+    // any move, but velocity() stays that of the capsule's own last move.
+    MoveFlags carry(Vec3 motion);
     Vec3 velocity() const { return velocity_; }
     bool isGrounded() const { return grounded_; }
     // Off: moves pass through everything and nothing (queries, movers, trigger volumes) sees the capsule.
@@ -48,6 +51,7 @@ protected:
     bool followedEveryStep() const override { return true; }  // its settings may be set by code any time
 
 private:
+    MoveFlags moveBy(Vec3 motion, bool ownMotion);
     void applySettings();
     void followObject();
 
