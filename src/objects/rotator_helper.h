@@ -1,5 +1,6 @@
 #pragma once
 // Spins its object at a constant rate about one of its own axes.
+#include "level/update_order.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/world.h"
 
@@ -7,6 +8,9 @@ namespace leaprun {
 
 class RotatorHelper final : public Behaviour {
 public:
+    // Turns before whoever rides it, so the carry follows this frame's turn.
+    static constexpr int kUpdateOrder = update_order::kMovers;
+
     float rotateSpeed = 100;     ///< degrees per second
     Vec3 rotateVector{0, 0, 1};  ///< axis in the object's own axes
 

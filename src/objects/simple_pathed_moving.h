@@ -4,6 +4,7 @@
 // so the object never drifts from it.
 #include <vector>
 
+#include "level/update_order.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/world.h"
 
@@ -11,6 +12,9 @@ namespace leaprun {
 
 class SimplePathedMoving final : public Behaviour {
 public:
+    // Moves before whoever rides it, so their casts and carry find it where it is this frame.
+    static constexpr int kUpdateOrder = update_order::kMovers;
+
     bool use = false;                    ///< off: the mover removes itself and the object stays put
     bool isLoop = true;                  ///< off: stops for good at the end of the path
     std::vector<Vec3> localWaypoints;    ///< offsets from the object's position at the first frame

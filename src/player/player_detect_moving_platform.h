@@ -3,6 +3,7 @@
 // the character in that object's local space, and each frame the character follows the anchor's
 // displacement and the object's turn about the vertical axis. After it leaves, the last displacement
 // carries on and fades out.
+#include "level/update_order.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/ref_field.h"
 #include "platform/core/world.h"
@@ -12,6 +13,9 @@ namespace leaprun {
 
 class PlayerDetectMovingPlatform final : public Behaviour {
 public:
+    // Carries after the platforms moved and before the character's own ground test and move.
+    static constexpr int kUpdateOrder = update_order::kRiders;
+
     Ref<GameObject> activePlatform;                      ///< what the character stands on, or none
     Ref<CapsuleMover> controller;                        ///< runtime: the mover of this object
     Vec3 moveDirection{};                                ///< runtime: last carry, units per frame

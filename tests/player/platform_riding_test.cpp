@@ -2,37 +2,12 @@
 
 #include <string>
 
-#include "level/update_order.h"
+#include "player/player_detect_moving_platform.h"
 #include "player/player_fixture.h"
 #include "support/lift.h"
 
 namespace leaprun::test {
 namespace {
-
-// The carry step of riding: moves the character by how far its place on the platform moved since the
-// last frame, before the character's own move.
-class Carry final : public Behaviour {
-public:
-    static constexpr int kUpdateOrder = update_order::kRiders;
-    Ref<GameObject> platform;
-
-    void onUpdate() override {
-        GameObject* p = platform.get();
-        CapsuleMover* mover = getComponent<CapsuleMover>();
-        if (!p || !mover) return;
-        if (anchored_) {
-            Vec3 carry = p->transformPoint(local_) - global_;
-            if (carry.length() > 0.01f) mover->move(carry);
-        }
-        global_ = position();
-        local_ = p->inverseTransformPoint(global_);
-        anchored_ = true;
-    }
-
-private:
-    Vec3 global_{}, local_{};
-    bool anchored_ = false;
-};
 
 enum class CarriedBy { Move, Parent };
 
@@ -56,8 +31,12 @@ TEST_P(PlatformRiding, TheCharacterStaysGroundedAndCanJump) {
     const RideCase& c = GetParam();
     GameObject* platform = world.find("Platform");
     auto* lift = platform->addComponent<Lift>();
-    if (c.carry == CarriedBy::Move) player().gameObject()->addComponent<Carry>()->platform = platform;
-    else player().gameObject()->setParent(platform);  // the hierarchy carries it
+    // By contact the character's own PlayerDetectMovingPlatform carries it; as a child the hierarchy
+    // does, alone (both at once would carry it twice).
+    if (c.carry == CarriedBy::Parent) {
+        player().getComponent<PlayerDetectMovingPlatform>()->setEnabled(false);
+        player().gameObject()->setParent(platform);
+    }
     frames(10);
     ASSERT_TRUE(player().isGrounded);
     lift->velocity = c.velocity;
