@@ -31,3 +31,7 @@ target_include_directories(home_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(home_bench PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>"
   BARE_WINDOW_EXECUTABLE="$<TARGET_FILE:bare_window>")
 add_dependencies(home_bench leaprun bare_window leaprun_content)
+# Platforms and movers: a frame of a level with pathed and falling platforms and a rider.
+leaprun_bench(platforms_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_look
+  leaprun_camera leaprun_scene leaprun_prefs)
+add_dependencies(platforms_bench leaprun_content)

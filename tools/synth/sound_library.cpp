@@ -184,6 +184,14 @@ std::vector<float> showup() {
     return t.finish(kEffectPeak);
 }
 
+// A jump zone's launch: a quick rising whoosh over a bright tone.
+std::vector<float> launch() {
+    Track t(0.35, false);
+    t.tone(0, 0.3, Wave::Sine, sweep(260, 980, 0.28), Envelope{0.01, 0.1, 0, 0.12}, 0.6f);
+    t.noise(0, 0.32, 83, sweep(700, 6500, 0.3), Envelope{0.02, 0.08, 0, 0.12}, 0.3f);
+    return t.finish(kEffectPeak);
+}
+
 std::vector<float> jetpack() {
     // One second of exhaust rumble; the track wraps, and the flutter repeats a whole number of times,
     // so the loop has no seam.
@@ -269,7 +277,7 @@ const std::map<std::string, Entry>& recipes() {
         {"purchase", {purchase, false}}, {"finish", {finish, false}},     {"gameover", {gameover, false}},
         {"spring", {spring, false}},     {"laser", {laser, false}},       {"warning", {warning, false}},
         {"teleport", {teleport, false}}, {"showup", {showup, false}},     {"jetpack", {jetpack, true}},
-        {"squash", {squash, false}},     {"burst", {burst, false}},
+        {"squash", {squash, false}},     {"burst", {burst, false}},       {"launch", {launch, false}},
         {"music", {music, true}},
     };
     return table;

@@ -21,7 +21,7 @@ namespace {
 const std::vector<std::string> kContentSounds = {
     "jump", "slide", "footstep", "hit", "die", "coin", "heart", "star", "click", "purchase",
     "finish", "gameover", "spring", "laser", "warning", "teleport", "showup", "jetpack", "music", "squash",
-    "burst"};
+    "burst", "launch"};
 
 float peak(const std::vector<float>& s) {
     float p = 0;
