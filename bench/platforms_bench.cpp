@@ -96,3 +96,5 @@ BENCHMARK(BM_MoversFrame)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace leaprun
+
+BENCHMARK_MAIN();
