@@ -129,6 +129,8 @@ void BM_LevelUiDrawCalls(benchmark::State& state) {
     const int without = d.drawCalls();
     canvas->setActive(true);
     if (!panel.empty()) d.pg.ui(panel)->setActive(true);
+    // A card just shown is faded out (its fade-and-rise starts at nothing) and draws nothing yet.
+    for (int i = 0; i < 30; ++i) d.pg.world->frame(kFrame);
     int with = 0;
     for (auto _ : state) with = d.drawCalls();
     if (!panel.empty()) d.pg.ui(panel)->setActive(false);
