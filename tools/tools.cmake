@@ -45,7 +45,7 @@ set(leaprun_picture_names
   focus_ring
   round_primary round_primary_pressed round_primary_disabled round_secondary round_secondary_pressed
   round_secondary_disabled star star_slot heart coin lock progress_runner progress_flag countdown_disc
-  countdown_ring page_dot page_dot_active action_button action_button_pressed focus_ring_round
+  countdown_ring page_dot page_dot_active action_button action_button_pressed action_hint focus_ring_round
   icon_play icon_pause icon_restart icon_home icon_next icon_previous icon_settings icon_sound_on icon_sound_off
   icon_music_on icon_music_off icon_lock icon_heart icon_coin icon_star icon_shop icon_close icon_video
   icon_jump icon_slide icon_levels icon_characters icon_check)

@@ -12,7 +12,7 @@ namespace {
 void setButton(Animator* hint, bool active, float shownAlpha) {
     if (!hint) return;
     hint->setEnabled(active);
-    // Hiding clears the image; showing must bring it back, or a button hidden once stays unseen.
+    // Hiding clears the hint's image; showing must bring it back, or a hint hidden once stays unseen.
     if (UiImage* image = hint->getComponent<UiImage>()) image->color.a = active ? shownAlpha : 0.0f;
 }
 
@@ -36,8 +36,9 @@ void ControllerInput::onCreate() {
     Instance = this;
     jumpAlpha_ = alphaOf(btnJump.get());
     slideAlpha_ = alphaOf(btnSlide.get());
-    if (Animator* a = btnJump.get()) a->setEnabled(false);
-    if (Animator* a = btnSlide.get()) a->setEnabled(false);
+    // The hints wait, unseen, for a tutorial to call for them.
+    setButton(btnJump.get(), false, jumpAlpha_);
+    setButton(btnSlide.get(), false, slideAlpha_);
 }
 
 void ControllerInput::SetJumpButton(bool active, bool allowWork) {

@@ -13,7 +13,7 @@ class ControllerInput final : public Behaviour {
 public:
     static inline Ref<ControllerInput> Instance;  // the controls of the current scene
 
-    Ref<Animator> btnJump;   ///< hint animation of the jump button; its image is on the same object
+    Ref<Animator> btnJump;   ///< hint of the jump button: its animator, with the hint's image on the same object
     Ref<Animator> btnSlide;  ///< hint animation of the slide button
     bool allowJump = true;   ///< presses of the jump button have an effect
     bool allowSlide = true;
@@ -29,7 +29,7 @@ public:
 
     void onCreate() override;
 
-    // active: the hint animation runs (false also makes the button invisible); allowWork: presses act.
+    // active: the hint shows and pulses (false makes the hint invisible); allowWork: presses act.
     void SetJumpButton(bool active, bool allowWork);
     void SetSlideButton(bool active, bool allowWork);
     void Jump();

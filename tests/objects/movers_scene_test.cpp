@@ -4,6 +4,8 @@
 #include "objects/falling_platform_on_stand.h"
 #include "objects/the_spring.h"
 #include "objects/slow_motion_heper.h"
+#include "platform/animation/animator.h"
+#include "platform/ui/ui_image.h"
 #include "player/player_detect_moving_platform.h"
 #include "player/player_fixture.h"
 
@@ -60,6 +62,26 @@ TEST_F(MoversScene, PausingInsideAJumpZoneKeepsItsMidAirJump) {
     EXPECT_FLOAT_EQ(world.timeScale(), 1);
 }
 
+// The tutorial's button hint is an image of its own over the button: once the jump is made the hint
+// goes off and the button is seen as drawn for the rest of the level.
+TEST_F(MoversScene, AfterTheJumpTutorialTheButtonIsSeenAndItsHintIsOff) {
+    start();
+    auto* tutorial = world.find("Jump Tutorial")->getComponent<SlowMotionHeper>();
+    GameObject* button = world.find("Level UI")->find("Canvas/HUD/Jump");
+    GameObject* hint = button->find("Hint");
+    EXPECT_EQ(hint->getComponent<UiImage>()->color.a, 0);  // off before the zone too
+    while (!tutorial->isWorking && player().position().x < 12) frames(1);
+    ASSERT_TRUE(tutorial->isWorking);
+    EXPECT_TRUE(hint->getComponent<Animator>()->enabled());
+    EXPECT_EQ(hint->getComponent<UiImage>()->color.a, 1);
+    press(Key::Space);
+    ASSERT_TRUE(tutorial->isDone);
+    frames(60);
+    EXPECT_TRUE(button->activeInHierarchy());
+    EXPECT_EQ(button->getComponent<UiImage>()->color.a, 1);
+    EXPECT_FALSE(hint->getComponent<Animator>()->enabled());
+    EXPECT_EQ(hint->getComponent<UiImage>()->color.a, 0);
+}
 
 // The scripted run meets every mover the scene shows and finishes: each was stood on, ridden, bounced
 // off or passed through on the way.

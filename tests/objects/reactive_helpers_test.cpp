@@ -44,7 +44,7 @@ protected:
 class SlowMotion : public Helpers {
 protected:
     SlowMotion() {
-        // The on-screen controls with their hint animations and images, as the level's interface has them.
+        // The on-screen controls' hints, each an animator with the hint's image on the same object.
         GameObject* controls = world.createObject("Controls");
         for (const char* name : {"Jump Button", "Slide Button"}) {
             GameObject* button = world.createObject(name, controls);

@@ -433,6 +433,8 @@ const std::vector<std::pair<std::string, Whole>>& wholePictures() {
         {"action_button", [](const Painter& p, const std::string& n) { return p.actionButton(n, false); }},
         {"action_button_pressed", [](const Painter& p, const std::string& n) { return p.actionButton(n, true); }},
         {"focus_ring_round", [](const Painter&, const std::string& n) { return focusRingRound(n, 96); }},
+        // The press hint of the on-screen controls: a ring round the 160 disc, apart from the button's face.
+        {"action_hint", [](const Painter&, const std::string& n) { return focusRingRound(n, 160); }},
     };
     return table;
 }
