@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/content_check.h"
 #include "app/host_overlay.h"
 #include "app/loaded_libraries.h"
 #include "app/window_input.h"
@@ -60,6 +61,19 @@ Json actionsPressed(const Input& input) {
     Json actions = Json::array();
     for (InputAction a : input.actionsPressedThisFrame()) actions.push_back(inputActionName(a));
     return actions;
+}
+
+int runContentCheck(const std::string& contentDir) {
+    std::error_code ec;
+    if (!fs::is_directory(contentDir, ec)) {
+        printError("--content: " + contentDir + " is not a folder");
+        return kExitBadArguments;
+    }
+    std::vector<ContentFault> faults = checkContent(contentDir);
+    for (const ContentFault& f : faults) printError(f.text());
+    if (!faults.empty()) return kExitContentError;
+    std::fputs("content checked: no faults\n", stdout);
+    return kExitRan;
 }
 
 }  // namespace
@@ -513,6 +527,7 @@ int runCommandLine(int argc, char** argv) {
         std::fputs(runUsage().c_str(), stdout);
         return kExitRan;
     }
+    if (options->check) return runContentCheck(options->contentDir.empty() ? defaultContentDir() : options->contentDir);
     try {
         const bool headless = options->headless;
         App app(std::move(*options));

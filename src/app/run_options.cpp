@@ -154,7 +154,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
              return {};
          }},
     };
-    const std::map<std::string, bool*> switches = {{"--headless", &o.headless}, {"--help", &o.help}, {"-h", &o.help}};
+    const std::map<std::string, bool*> switches = {{"--headless", &o.headless}, {"--check", &o.check}, {"--help", &o.help}, {"-h", &o.help}};
     const auto repeatable = [](const std::string& flag) { return flag == "--watch" || flag == "--set"; };
 
     for (size_t i = 0; i < args.size(); ++i) {
@@ -201,6 +201,12 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         error = std::move(message);
         return std::nullopt;
     };
+    if (o.check) {
+        for (const auto& [flag, count] : seen)
+            if (flag != "--content") return fail("--check: takes only --content");
+        if (o.headless) return fail("--check: takes only --content");
+        return o;
+    }
     if (!o.headless)
         for (const char* flag : kHeadlessOnly)
             if (seen.count(flag)) return fail(std::string(flag) + ": works only with --headless");
@@ -221,6 +227,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
 std::string runUsage() {
     return R"(usage: leaprun [options]                  play in a window, from the start scene
        leaprun --headless [options]       no window and no audio device
+       leaprun --check [--content DIR]    check every scene of the content folder: each fault with its
+                                          file and place, exit status 3 when there is one
 
   --content DIR                  the content folder (default: beside the executable, else the source tree's)
   --scene NAME                   load NAME after the start scene's creation

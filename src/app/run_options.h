@@ -19,6 +19,7 @@ struct RunOptions {
 
     bool help = false;
     bool headless = false;
+    bool check = false;      // check the content folder instead of running
     std::string contentDir;  // empty: the default content folder
     std::string scene;       // empty: stay on the start scene
     std::optional<uint64_t> frames;
