@@ -14,7 +14,7 @@ target_link_libraries(leaprun_synth PRIVATE leaprun_synthlib)
 
 set(LEAPRUN_SOUND_DIR ${CMAKE_SOURCE_DIR}/content/generated/sounds)
 set(leaprun_sound_names jump slide footstep hit die coin heart star click purchase finish gameover spring
-  laser warning teleport showup jetpack music squash burst launch)
+  laser warning teleport showup jetpack music music_city music_desert squash burst launch)
 list(TRANSFORM leaprun_sound_names PREPEND ${LEAPRUN_SOUND_DIR}/ OUTPUT_VARIABLE leaprun_sound_files)
 list(TRANSFORM leaprun_sound_files APPEND .wav)
 add_custom_command(OUTPUT ${leaprun_sound_files}

@@ -213,24 +213,38 @@ std::vector<float> jetpack() {
     return samples;
 }
 
-// A bright looping tune over C, Am, F, G: eight bars at 120 beats a minute (16 s).
-std::vector<float> music() {
-    constexpr double kBeat = 0.5;
+// A looping tune of eight bars, four beats each: a bass on the chord's root (an octave up on the off
+// beats), kick and snare, hats on the eighths, the chord as an arpeggio and a melody doubled an octave up.
+struct Note {
+    int bar;
+    double beat, length;
+    int note;
+};
+struct Song {
+    double beat;             // seconds
+    int roots[4];            // MIDI notes of the bass, one harmony per two bars
+    int chords[4][3];        // the arpeggio's notes for each harmony
+    std::vector<Note> melody;
+    Wave lead = Wave::Triangle;
+    Wave arpeggio = Wave::Pulse25;
+    bool backbeat = true;    // kick and snare; without it only a soft kick on the first beat of a bar
+};
+
+std::vector<float> song(const Song& s) {
     constexpr int kBars = 8;
+    const double kBeat = s.beat;
     Track t(kBars * 4 * kBeat, true);
-    const int roots[] = {48, 45, 41, 43};  // C3 A2 F2 G2
-    const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
     for (int bar = 0; bar < kBars; ++bar) {
         const int harmony = bar / 2;
         const double barStart = bar * 4 * kBeat;
         for (int beat = 0; beat < 4; ++beat) {
             const double at = barStart + beat * kBeat;
-            const int bass = roots[harmony] + (beat % 2 == 1 ? 12 : 0);
+            const int bass = s.roots[harmony] + (beat % 2 == 1 ? 12 : 0);
             t.tone(at, kBeat * 0.9, Wave::Triangle, midiToHz(bass), Envelope{0.005, 0.25, 0.5, 0.05}, 0.5f);
             // Kick on 1 and 3, snare on 2 and 4, hats on every eighth.
             if (beat % 2 == 0) {
-                t.tone(at, 0.15, Wave::Sine, sweep(130, 45, 0.12), pluck(0.05, 0.001), 0.6f);
-            } else {
+                if (s.backbeat || beat == 0) t.tone(at, 0.15, Wave::Sine, sweep(130, 45, 0.12), pluck(0.05, 0.001), 0.6f);
+            } else if (s.backbeat) {
                 t.noise(at, 0.12, 100 + bar * 4 + beat, constant(3000), pluck(0.04, 0.001), 0.25f);
             }
             for (int half = 0; half < 2; ++half) {
@@ -239,28 +253,65 @@ std::vector<float> music() {
             }
         }
         for (int step = 0; step < 8; ++step) {  // chord arpeggio in eighths
-            const int note = chords[harmony][step % 3] + (step >= 6 ? 12 : 0);
-            t.tone(barStart + step * kBeat / 2, kBeat / 2, Wave::Pulse25, midiToHz(note), pluck(0.1, 0.003, 0.03), 0.07f);
+            const int note = s.chords[harmony][step % 3] + (step >= 6 ? 12 : 0);
+            t.tone(barStart + step * kBeat / 2, kBeat / 2, s.arpeggio, midiToHz(note), pluck(0.1, 0.003, 0.03), 0.07f);
         }
     }
-    // Melody: bar, beat, length in beats, note.
-    const struct { int bar; double beat, length; int note; } melody[] = {
-        {0, 0, 1, 76}, {0, 1, 1, 79}, {0, 2, 1, 76}, {0, 3, 1, 72},
-        {1, 0, 1, 74}, {1, 1, 1, 76}, {1, 2, 2, 79},
-        {2, 0, 1, 81}, {2, 1, 1, 79}, {2, 2, 1, 76}, {2, 3, 1, 72},
-        {3, 0, 1, 74}, {3, 1, 1, 72}, {3, 2, 2, 69},
-        {4, 0, 1, 77}, {4, 1, 1, 81}, {4, 2, 1, 77}, {4, 3, 1, 72},
-        {5, 0, 1, 74}, {5, 1, 1, 77}, {5, 2, 1, 81}, {5, 3, 1, 79},
-        {6, 0, 1, 79}, {6, 1, 1, 77}, {6, 2, 1, 74}, {6, 3, 1, 71},
-        {7, 0, 1, 74}, {7, 1, 1, 79}, {7, 2, 2, 67},
-    };
-    for (const auto& n : melody) {
+    for (const Note& n : s.melody) {
         const double at = (n.bar * 4 + n.beat) * kBeat;
         const double length = n.length * kBeat * 0.95;
-        t.tone(at, length, Wave::Triangle, midiToHz(n.note), Envelope{0.01, 0.3, 0.6, 0.06}, 0.35f);
+        t.tone(at, length, s.lead, midiToHz(n.note), Envelope{0.01, 0.3, 0.6, 0.06}, 0.35f);
         t.tone(at, length, Wave::Sine, midiToHz(n.note + 12), Envelope{0.01, 0.15, 0.2, 0.06}, 0.08f);
     }
     return t.finish(kMusicPeak);
+}
+
+// The meadow: bright, over C, Am, F, G at 120 beats a minute (16 s).
+std::vector<float> music() {
+    return song({0.5, {48, 45, 41, 43}, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}},
+                 {
+                     {0, 0, 1, 76}, {0, 1, 1, 79}, {0, 2, 1, 76}, {0, 3, 1, 72},
+                     {1, 0, 1, 74}, {1, 1, 1, 76}, {1, 2, 2, 79},
+                     {2, 0, 1, 81}, {2, 1, 1, 79}, {2, 2, 1, 76}, {2, 3, 1, 72},
+                     {3, 0, 1, 74}, {3, 1, 1, 72}, {3, 2, 2, 69},
+                     {4, 0, 1, 77}, {4, 1, 1, 81}, {4, 2, 1, 77}, {4, 3, 1, 72},
+                     {5, 0, 1, 74}, {5, 1, 1, 77}, {5, 2, 1, 81}, {5, 3, 1, 79},
+                     {6, 0, 1, 79}, {6, 1, 1, 77}, {6, 2, 1, 74}, {6, 3, 1, 71},
+                     {7, 0, 1, 74}, {7, 1, 1, 79}, {7, 2, 2, 67},
+                 }});
+}
+
+// The city at dusk: minor and steadier, over Am, F, C, G at 100 beats a minute (19.2 s), a square lead.
+std::vector<float> musicCity() {
+    return song({0.6, {45, 41, 48, 43}, {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}},
+                 {
+                     {0, 0, 1.5, 69}, {0, 1.5, 0.5, 72}, {0, 2, 2, 76},
+                     {1, 0, 1, 74}, {1, 1, 1, 72}, {1, 2, 2, 69},
+                     {2, 0, 1.5, 65}, {2, 1.5, 0.5, 69}, {2, 2, 2, 72},
+                     {3, 0, 1, 74}, {3, 1, 1, 72}, {3, 2, 2, 69},
+                     {4, 0, 1.5, 72}, {4, 1.5, 0.5, 76}, {4, 2, 2, 79},
+                     {5, 0, 1, 76}, {5, 1, 1, 74}, {5, 2, 2, 72},
+                     {6, 0, 1, 71}, {6, 1, 1, 74}, {6, 2, 1, 79}, {6, 3, 1, 77},
+                     {7, 0, 2, 76}, {7, 2, 2, 71},
+                 },
+                 Wave::Square, Wave::Triangle});
+}
+
+// The desert: a slow swing in D with a flattened second, over Dm, Eb, Dm, C at 90 beats a minute
+// (21.3 s), only a soft kick on each bar.
+std::vector<float> musicDesert() {
+    return song({2.0 / 3, {38, 39, 38, 36}, {{62, 65, 69}, {63, 67, 70}, {62, 65, 69}, {60, 64, 67}},
+                 {
+                     {0, 0, 2, 74}, {0, 2, 1, 75}, {0, 3, 1, 74},
+                     {1, 0, 1, 72}, {1, 1, 1, 70}, {1, 2, 2, 69},
+                     {2, 0, 1, 70}, {2, 1, 1, 72}, {2, 2, 2, 75},
+                     {3, 0, 1, 74}, {3, 1, 1, 72}, {3, 2, 2, 70},
+                     {4, 0, 2, 77}, {4, 2, 1, 75}, {4, 3, 1, 74},
+                     {5, 0, 1, 75}, {5, 1, 1, 74}, {5, 2, 2, 72},
+                     {6, 0, 1, 70}, {6, 1, 1, 69}, {6, 2, 1, 67}, {6, 3, 1, 69},
+                     {7, 0, 4, 74},
+                 },
+                 Wave::Triangle, Wave::Pulse25, false});
 }
 
 using Recipe = std::vector<float> (*)();
@@ -278,7 +329,7 @@ const std::map<std::string, Entry>& recipes() {
         {"spring", {spring, false}},     {"laser", {laser, false}},       {"warning", {warning, false}},
         {"teleport", {teleport, false}}, {"showup", {showup, false}},     {"jetpack", {jetpack, true}},
         {"squash", {squash, false}},     {"burst", {burst, false}},       {"launch", {launch, false}},
-        {"music", {music, true}},
+        {"music", {music, true}},       {"music_city", {musicCity, true}}, {"music_desert", {musicDesert, true}},
     };
     return table;
 }

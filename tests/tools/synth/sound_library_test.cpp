@@ -20,8 +20,8 @@ namespace {
 // The names content refers to as sounds/<name>.wav.
 const std::vector<std::string> kContentSounds = {
     "jump", "slide", "footstep", "hit", "die", "coin", "heart", "star", "click", "purchase",
-    "finish", "gameover", "spring", "laser", "warning", "teleport", "showup", "jetpack", "music", "squash",
-    "burst", "launch"};
+    "finish", "gameover", "spring", "laser", "warning", "teleport", "showup", "jetpack", "music", "music_city",
+    "music_desert", "squash", "burst", "launch"};
 
 float peak(const std::vector<float>& s) {
     float p = 0;
@@ -39,7 +39,7 @@ TEST(SoundLibraryTest, EverySoundIsShortAudibleAndNeverClips) {
         for (float x : sound.samples) ASSERT_TRUE(std::isfinite(x)) << name;
         EXPECT_LE(peak(sound.samples), 0.81f) << name;
         EXPECT_GE(peak(sound.samples), 0.3f) << name;
-        if (name != "music") {
+        if (!name.starts_with("music")) {
             EXPECT_LE(seconds, 2.0) << name;
         }
         // One-shot effects fade to silence, so cutting them off at the end makes no click.
@@ -48,14 +48,14 @@ TEST(SoundLibraryTest, EverySoundIsShortAudibleAndNeverClips) {
         }
     }
     EXPECT_TRUE(synthesize("jetpack").loops);
-    EXPECT_TRUE(synthesize("music").loops);
+    for (const char* music : {"music", "music_city", "music_desert"}) EXPECT_TRUE(synthesize(music).loops) << music;
     EXPECT_TRUE(synthesize("no-such-sound").samples.empty());
 }
 
 // The jump from the last sample back to the first must be no larger than the steps inside the sound,
 // or the loop point is heard as a click.
 TEST(SoundLibraryTest, LoopingSoundsJoinWithoutASeam) {
-    for (const char* name : {"jetpack", "music"}) {
+    for (const char* name : {"jetpack", "music", "music_city", "music_desert"}) {
         const std::vector<float> s = synthesize(name).samples;
         float largestStep = 0;
         for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
