@@ -1,7 +1,8 @@
-// Every numbered level finished by the replays its level record names, from a fresh store, by the real
-// headless runner: a level edit that breaks its replay fails here. Each replay ends with the finish
-// card up; the store shows the next level unlocked, and an all-stars replay leaves the three stars of
-// the level taken. The last level's card offers no next level.
+// Every numbered level finished by the replays its level record names, from a fresh store (holding
+// only the unlock of that level, as the level select needs), by the real headless runner: a level edit
+// that breaks its replay fails here. Each replay ends with the finish card up; the store shows the next
+// level unlocked, and an all-stars replay leaves the three stars of the level taken. The last level's
+// card offers no next level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,6 +65,8 @@ TEST_P(LevelReplay, FinishesTheLevelFromAFreshStore) {
     ASSERT_FALSE(r.input.empty()) << r.scene << " has no replay in its level record";
     const auto dir = leaprun::test_support::freshTestFolder("leaprun_replay_");
     const auto prefs = dir / "prefs.sqlite";
+    // A fresh store but for the unlock that lets a player open level n from the level select.
+    if (r.level > 1) leaprun::PreferenceStore(prefs).setInt("LevelHighest", r.level);
     const int status = leaprun::test_support::runProgram(
         {LEAPRUN_EXECUTABLE, "--headless", "--content", LEAPRUN_CONTENT_DIR, "--scene", r.scene, "--set",
          "GlobalValue.levelPlaying=" + std::to_string(r.level), "--input", LEAPRUN_CONTENT_DIR "/" + r.input,
