@@ -35,3 +35,7 @@ add_dependencies(home_bench leaprun bare_window leaprun_content)
 leaprun_bench(platforms_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_look
   leaprun_camera leaprun_scene leaprun_prefs)
 add_dependencies(platforms_bench leaprun_content)
+# The shipped levels: each one's load and its frame while its finishing replay plays.
+leaprun_bench(levels_bench leaprun_app leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_look
+  leaprun_camera leaprun_scene leaprun_prefs leaprun_host)
+add_dependencies(levels_bench leaprun_content)

@@ -2,7 +2,8 @@
 // only the unlock of that level, as the level select needs), by the real headless runner: a level edit
 // that breaks its replay fails here. Each replay ends with the finish card up; the store shows the next
 // level unlocked, and an all-stars replay leaves the three stars of the level taken. The last level's
-// card offers no next level.
+// card offers no next level. "Test All Features" (level -1) is finished by its replay too, and unlocks
+// nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,7 +38,8 @@ std::vector<Replay> shippedReplays() {
     std::vector<Replay> out;
     for (const Json& s : scenes) {
         const std::string name = s.get<std::string>();
-        const int level = leaprun::levelNumberOf(name);
+        // The special level plays as level -1.
+        const int level = name == "Test All Features" ? -1 : leaprun::levelNumberOf(name);
         if (!level) continue;
         const std::string file = LEAPRUN_CONTENT_DIR "/scenes/" + name + ".json";
         const Json scene = leaprun::parseContentJson(leaprun::readContentFile(file), file);
@@ -82,11 +84,14 @@ TEST_P(LevelReplay, FinishesTheLevelFromAFreshStore) {
     const Json* card = objectAt(dump, "Level UI/Canvas/Finish");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ((*card)["activeInHierarchy"], true) << "the finish card is up by the end of the replay";
+    leaprun::PreferenceStore store(prefs);
+    if (r.level < 0) {
+        EXPECT_EQ(store.getInt("LevelHighest", 1), 1) << "the special level unlocks nothing";
+        return;
+    }
     const Json* next = objectAt(dump, "Level UI/Canvas/Finish/Card/Next");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ((*next)["activeInHierarchy"], !r.last) << "the next level is offered unless this is the last";
-
-    leaprun::PreferenceStore store(prefs);
     EXPECT_EQ(store.getInt("LevelHighest", 1), r.level + 1);
     if (r.goal == "AllStars") {
         for (int star = 1; star <= 3; ++star)
