@@ -2,7 +2,7 @@
 leaprun_test(test_host host leaprun_host leaprun_ui leaprun_look leaprun_scene)
 # The two languages and the host widgets, which sit on the level and the language sides.
 get_property(_leaprun_engine_libs GLOBAL PROPERTY LEAPRUN_ENGINE_LIBS)
-leaprun_test(test_localization localization leaprun_game ${_leaprun_engine_libs} leaprun_host)
+leaprun_test(test_localization localization leaprun_game ${_leaprun_engine_libs} leaprun_host leaprun_world_render)
 add_dependencies(test_localization leaprun_content)  # the scene loader reads the shipped content
 # The game's behaviours: level flow, level objects and the player, in one executable (sound files made
 # on the spot with the synthesiser).

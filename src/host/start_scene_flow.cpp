@@ -30,7 +30,10 @@ Task StartSceneFlow::goOn() {
     // logo or decided against it (a failed ad-type query leaves the logo as the scene has it).
     co_await nextFrame();
     const double deadline = time().realTime + (std::isfinite(longestWait) ? std::max(0.0f, longestWait) : 0.0f);
-    co_await until([this, deadline] { return !logoShown() || time().realTime >= deadline; });
+    // A start popup pauses the game while it is open (time scale 0): the scene waits for it too.
+    co_await until([this, deadline] {
+        return (!logoShown() && world().timeScale() != 0) || time().realTime >= deadline;
+    });
     Log::info(str("start scene: going on to ", nextScene));
     world().loadScene(nextScene);
 }

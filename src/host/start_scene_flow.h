@@ -1,7 +1,8 @@
 #pragma once
 // Leaves the start scene once the ad manager's start-up has run: at once when no logo is up, else when
-// the logo has been hidden again (China-market builds hold it for a moment). The manager survives the
-// load and carries on with its own timers.
+// the logo has been hidden again (China-market builds hold it for a moment), and not while a start
+// popup holds the game paused; longestWait bounds both. The manager survives the load and carries on
+// with its own timers.
 #include <string>
 
 #include "platform/core/task.h"

@@ -19,7 +19,9 @@ void ItemTransalte::onStart() {
     }
     const bool shownInChinese = LanguageManager::getLanguageType() == LanguageManager::kChinese;
     if (shownInChinese == manager->isChinese) return;  // shown in the language it is written in
-    if (auto* text = gameObject()->getComponent<UiText>()) {
+    // A label without a text of its own for the other language keeps the one it has: the kit's labels
+    // all carry this component, and an empty one would blank every label the table translates.
+    if (auto* text = gameObject()->getComponent<UiText>(); text && !transstr.empty()) {
         if (manager->font && manager->font != text->font) text->font = manager->font;
         text->text = transstr;
     }

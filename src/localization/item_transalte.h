@@ -11,7 +11,7 @@ namespace leaprun {
 
 class ItemTransalte final : public Behaviour {
 public:
-    std::string transstr;        // designer-set: the text in the other language
+    std::string transstr;        // designer-set: the text in the other language (empty: keep the text)
     Asset<Picture> trancsprite;  // designer-set, optional: the picture in the other language
 
     template <class V>

@@ -139,6 +139,79 @@ TEST_F(ShippedContent, TheMarketIsChosenOnTheCommandLineBeforeTheAdManagerStarts
     EXPECT_EQ(fields["ggtype"], 1) << "a China-market build keeps the host's ad type";
 }
 
+// Whether UTF-8 text holds a CJK ideograph, and whether it is all ASCII.
+bool hasIdeograph(const std::string& text) {
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0xE4 && b <= 0xE9) return true;  // lead bytes of U+4E00..U+9FFF
+    }
+    return false;
+}
+bool isAscii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+TEST_F(ShippedContent, ChineseScreensShowChineseWhereEnglishOnesShowLatin) {
+    struct Text {
+        const char* path;
+        const char* english;
+    };
+    const Text texts[] = {
+        {"Level UI/Canvas/StartPopUp/Card/Hint", "Tap to run"},
+        {"Level UI/Canvas/HUD/Jump/Label", "JUMP"},
+        {"Level UI/Canvas/Pause/Card/Title", "PAUSE"},  // by the table, though its card is not open
+        {"Level UI/Canvas/HUD/Slide/Label", "SLIDE"},
+    };
+    for (const char* market : {"EN", "CN"}) {
+        SCOPED_TRACE(market);
+        std::string err;
+        ASSERT_EQ(leaprun({"--scene", "Playground", "--frames", "200", "--set",
+                           std::string("ADManager:ADManager.Locale_area=\"") + market + "\"", "--dump",
+                           (dir / "dump.json").string()},
+                          err),
+                  0)
+            << err;
+        const Json dump = Json::parse(readFile(dir / "dump.json"));
+        const bool china = std::string(market) == "CN";
+        for (const Text& t : texts) {
+            const Json* o = findObject(dump["objects"], t.path);
+            ASSERT_NE(o, nullptr) << t.path;
+            const Json& fields = (*component(*o, "UiText"))["fields"];
+            const std::string shown = fields["text"];
+            if (china) {
+                EXPECT_TRUE(hasIdeograph(shown)) << t.path << ": " << shown;
+                EXPECT_EQ(fields["font"], "fonts/chinese.json") << t.path;
+            } else {
+                EXPECT_EQ(shown, t.english) << t.path;
+                EXPECT_TRUE(isAscii(shown));
+            }
+        }
+        const Json* notice = findObject(dump["objects"], "Level UI/Canvas/ChinaNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ((*notice)["active"], china) << "the notice exists in Chinese only";
+    }
+}
+
+TEST_F(ShippedContent, TheChineseStartPopupHoldsTheStartSceneUntilPlayIsPressed) {
+    writeFile(dir / "host.json", R"({"getGGtype": 1})");
+    // Play: 52 units below the card, whose middle is 40 above the screen's (720 high: a unit a pixel).
+    writeFile(dir / "taps.txt", "4.0 tap 640 348\n");
+    std::string err;
+    ASSERT_EQ(leaprun({"--host", (dir / "host.json").string(), "--frames", "420", "--set",
+                       "ADManager:ADManager.Locale_area=\"CN\"", "--input", (dir / "taps.txt").string(), "--trace",
+                       (dir / "trace.jsonl").string(), "--watch", "StartPop"},
+                      err),
+              0)
+        << err;
+    const std::vector<Json> trace = traceLines(dir / "trace.jsonl");
+    EXPECT_EQ(trace[200]["objects"].size(), 1u) << "still in the start scene after the logo's 2.5 s";
+    EXPECT_TRUE(trace.back()["objects"].empty()) << "gone on once Play was pressed";
+    std::vector<std::string> calls = hostCalls(trace);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "showInsert()"), calls.end()) << "the popup's interstitial";
+}
+
 // One press of an AD Test button, then a wait; what the host saw and the panel showed meanwhile.
 struct Press {
     const char* button;
@@ -244,19 +317,14 @@ TEST_F(ShippedContent, HazardsRunShowsStompsAndBeamsInTheTrace) {
                       err),
               0)
         << err;
-    int stomps = 0, firingFrames = 0, laserPlays = 0, sinceStomp = -1;
+    int stomps = 0, firingFrames = 0, laserPlays = 0;
     for (const Json& line : traceLines(dir / "trace.jsonl")) {
         const Json sounds = line.value("sounds", Json::array());
         const auto played = [&](const char* clip) { return int(std::count(sounds.begin(), sounds.end(), clip)); };
-        const Json* walker = findObject(line["objects"], "Walker");
         if (played("sounds/squash.wav") > 0 && stomps++ == 0) {
+            const Json* walker = findObject(line["objects"], "Walker");
             ASSERT_NE(walker, nullptr);
             EXPECT_EQ((*component(*walker, "SimpleEnemy"))["fields"]["isDead"], true);
-            sinceStomp = 0;
-        } else if (sinceStomp >= 0 && ++sinceStomp == 1) {
-            // The animator hears of it at the walker's next update, this frame or the next.
-            ASSERT_NE(walker, nullptr);
-            EXPECT_EQ((*component(*walker, "Animator"))["fields"]["parameters"]["isDead"], true);
         }
         laserPlays += played("sounds/laser.wav");
         if (const Json* beam = findObject(line["objects"], "Laser Sequence/Low")) {

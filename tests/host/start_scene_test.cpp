@@ -29,9 +29,13 @@ public:
         Json scene = parseContentJson(readContentFile(file), file);
         Json objects = Json::array();
         for (Json& o : scene["objects"]) {
-            if (o.value("template", "") == "templates/ad_manager.json") o["set"] = settings_;
-            // The language manager is game code, outside this library; it asks the host nothing the flow needs.
-            if (o.value("template", "") != "templates/language_manager.json") objects.push_back(o);
+            if (o.value("template", "") == "templates/ad_manager.json") {
+                o["set"] = settings_;
+                o.erase("components");  // the language's, game code
+            }
+            // The language manager and the China-only start popup are game code, outside this library.
+            const std::string t = o.value("template", "");
+            if (t != "templates/language_manager.json" && t != "templates/start_popup.json") objects.push_back(o);
         }
         scene["objects"] = objects;
         return loader_.buildFromText(world, scene.dump(), "scenes/Start.json");

@@ -263,6 +263,18 @@ TEST_P(ItemTranslation, SwapsOnlyInTheLanguageTheSceneIsNotWrittenIn) {
 
 INSTANTIATE_TEST_SUITE_P(Markets, ItemTranslation, ::testing::Bool());
 
+TEST_F(Language, ItemTransalteWithoutItsOwnTextLeavesTheLabelToTheTable) {
+    start(true);
+    GameObject* o = world.createObject("Title");
+    o->setActive(false);
+    o->addComponent<UiText>()->text = "PAUSE";
+    o->addComponent<ItemTransalte>();
+    o->addComponent<TranslateObject>();
+    o->setActive(true);
+    world.frame(kDt);
+    EXPECT_EQ(o->getComponent<UiText>()->text, "暂停");
+}
+
 TEST_F(Language, LanguageOnlyObjectsFollowTheDisplayLanguageAtEachActivation) {
     start(false);
     GameObject* chineseOnly = world.createObject("ChineseOnly");
