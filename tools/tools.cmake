@@ -103,3 +103,26 @@ add_custom_target(leaprun_portraits DEPENDS ${leaprun_portrait_files})
 # The templates name the generated sounds, and the renderer loads the kit's pictures.
 add_dependencies(leaprun_portraits leaprun_sounds leaprun_pictures)
 leaprun_generated_content(leaprun_portraits)
+
+# Pictures that carry words: English ones beside the kit, and the Chinese ones of the same names in the
+# language manager's resource folders, each folder from its own labels file.
+set(leaprun_label_outputs)
+foreach(_pair "en|ui" "zh_textures|chinese/Textures" "zh_level_icon|chinese/Textures/LevelIcon"
+              "zh_ui|chinese/UI 2.0" "zh_ui_2|chinese/UI 2.0/2.0")
+  string(REPLACE "|" ";" _parts "${_pair}")
+  list(GET _parts 0 _labels)
+  list(GET _parts 1 _folder)
+  set(_file ${CMAKE_SOURCE_DIR}/content/language/labels/${_labels}.json)
+  # The stamp lies in the folder painted, so a cleaned generated folder is painted again.
+  set(_stamp "${CMAKE_SOURCE_DIR}/content/generated/${_folder}/.${_labels}.stamp")
+  add_custom_command(OUTPUT "${_stamp}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_SOURCE_DIR}/content/generated/${_folder}"
+    COMMAND leaprun_paint --out "${CMAKE_SOURCE_DIR}/content/generated/${_folder}" --labels ${_file}
+    COMMAND ${CMAKE_COMMAND} -E touch "${_stamp}"
+    DEPENDS leaprun_paint ${_file}
+    COMMENT "Painting the labelled pictures of ${_labels}.json into content/generated/${_folder}"
+    VERBATIM)
+  list(APPEND leaprun_label_outputs "${_stamp}")
+endforeach()
+add_custom_target(leaprun_labels DEPENDS ${leaprun_label_outputs})
+leaprun_generated_content(leaprun_labels)
