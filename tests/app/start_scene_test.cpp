@@ -194,6 +194,31 @@ TEST_F(ShippedContent, ChineseScreensShowChineseWhereEnglishOnesShowLatin) {
     }
 }
 
+TEST_F(ShippedContent, TheChineseHomeScreenShowsChineseWhereTheEnglishOneShowsLatin) {
+    // The welcome popup of China-market builds waits for Play (52 units below the card's middle, 40
+    // above the screen's), then the start-up logo's 2.5 s run; the English start goes straight on.
+    writeFile(dir / "taps.txt", "4.0 tap 640 348\n");
+    for (const char* market : {"EN", "CN"}) {
+        SCOPED_TRACE(market);
+        std::string err;
+        ASSERT_EQ(leaprun({"--frames", "540", "--set", std::string("ADManager:ADManager.Locale_area=\"") + market + "\"",
+                           "--input", (dir / "taps.txt").string(), "--dump", (dir / "dump.json").string()},
+                          err),
+                  0)
+            << err;
+        const Json dump = Json::parse(readFile(dir / "dump.json"));
+        ASSERT_EQ(dump["scene"], "HomeScene");
+        const bool china = std::string(market) == "CN";
+        for (const char* path : {"Canvas/Home/Title", "Canvas/Home/Play/Label", "Canvas/Home/Levels/Label"}) {
+            const Json* o = findObject(dump["objects"], path);
+            ASSERT_NE(o, nullptr) << path;
+            const std::string shown = (*component(*o, "UiText"))["fields"]["text"];
+            EXPECT_EQ(hasIdeograph(shown), china) << path << ": " << shown;
+            EXPECT_EQ(isAscii(shown), !china) << path << ": " << shown;
+        }
+    }
+}
+
 TEST_F(ShippedContent, TheChineseStartPopupHoldsTheStartSceneUntilPlayIsPressed) {
     writeFile(dir / "host.json", R"({"getGGtype": 1})");
     // Play: 52 units below the card, whose middle is 40 above the screen's (720 high: a unit a pixel).
@@ -201,7 +226,7 @@ TEST_F(ShippedContent, TheChineseStartPopupHoldsTheStartSceneUntilPlayIsPressed)
     std::string err;
     ASSERT_EQ(leaprun({"--host", (dir / "host.json").string(), "--frames", "420", "--set",
                        "ADManager:ADManager.Locale_area=\"CN\"", "--input", (dir / "taps.txt").string(), "--trace",
-                       (dir / "trace.jsonl").string(), "--watch", "StartPop"},
+                       (dir / "trace.jsonl").string(), "--watch", "Welcome"},
                       err),
               0)
         << err;

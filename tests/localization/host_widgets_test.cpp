@@ -184,6 +184,33 @@ TEST_F(PopupWorld, OppoStartPopupShowsTheNativeImageAd) {
     EXPECT_EQ(host.methods(), (std::vector<std::string>{"showNativeImage", "nativeImageBtnClicked", "hideNativeImage"}));
 }
 
+// The start scene's welcome popup: opened by a guoneishow at the first frame, after the ad manager's
+// start-up, so an OPPO build's native image ad goes out with the ad type known.
+TEST_F(HostWidgets, TheStartScenesPopupOpensAfterTheAdManagersStartUp) {
+    host.setActivityInt("getGGtype", 3);
+    host.setActivityInt("getLanguageType", 1);
+    GameObject* scene = world.createObject("Start");
+    scene->setActive(false);  // built as a scene load builds it: every create hook in the same pass
+    auto* manager = world.createObject("ADManager", scene)->addComponent<ADManager>();
+    manager->Locale_area = gnhw::CN;
+    manager->isOPPO = true;
+    world.createObject("LanguageManager", scene)->addComponent<LanguageManager>();
+    GameObject* welcome = world.createObject("Welcome", scene);
+    GameObject* popup = world.createObject("StartPop", welcome);
+    popup->setActive(false);
+    auto* control = popup->addComponent<StartPopControl>();
+    control->moreBtn = world.createObject("More", popup);
+    control->ADCover = world.createObject("Cover", popup);
+    welcome->addComponent<guoneishow>()->loading = popup;
+    scene->setActive(true);
+    world.frame(kDt);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_EQ(world.timeScale(), 0);
+    EXPECT_EQ(host.count("showNativeImage"), 1u);
+    run(1.5f);
+    EXPECT_EQ(host.count("showInsert"), 0u) << "no interstitial in an OPPO build";
+}
+
 TEST_F(PopupWorld, LosingFocusHidesTheButtonAndCoverUntilTheNextOpening) {
     open({.area = gnhw::CN});
     world.setFocus(false);
