@@ -14,6 +14,7 @@
 #include <string>
 
 #include "level/game_manager.h"
+#include "offscreen_gl.h"
 #include "objects/laser_controller.h"
 #include "objects/simple_enemy.h"
 #include "platform/core/log.h"
@@ -155,26 +156,11 @@ void BM_LaserFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LaserFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-struct Drawing {
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<OffscreenTarget> target;
+struct Drawing : OffscreenGl {
     std::unique_ptr<WorldRenderer> drawer;
-    std::string error;
 
-    Drawing() {
-        WindowSettings s;
-        s.offscreen = true;
-        s.width = kWidth;
-        s.height = kHeight;
-        window = Window::create(s, error);
-        if (!window) return;
-        renderer = Renderer::create(window->glIsEmbedded() ? ShaderDialect::Embedded300 : ShaderDialect::Desktop330, error);
-        if (!renderer) return;
-        target = OffscreenTarget::create(kWidth, kHeight, error);
-        if (!target) return;
-        drawer = std::make_unique<WorldRenderer>(*renderer);
-        target->bind();
+    Drawing() : OffscreenGl(kWidth, kHeight) {
+        if (target) drawer = std::make_unique<WorldRenderer>(*renderer);
     }
     int effectVertices = 0;
     int drawCalls(World& world) {

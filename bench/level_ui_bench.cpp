@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "level/game_manager.h"
+#include "offscreen_gl.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_system.h"
@@ -77,25 +78,12 @@ void BM_PlaygroundFrameWithHud(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaygroundFrameWithHud)->Unit(benchmark::kMicrosecond);
 
-struct Drawn {
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<OffscreenTarget> target;
+struct Drawn : OffscreenGl {
     std::unique_ptr<WorldRenderer> drawer;
     Playground pg;
     RenderFrame frame;
-    std::string error;
 
-    Drawn() {
-        WindowSettings s;
-        s.offscreen = true;
-        s.width = kWidth;
-        s.height = kHeight;
-        window = Window::create(s, error);
-        if (!window) return;
-        renderer = Renderer::create(window->glIsEmbedded() ? ShaderDialect::Embedded300 : ShaderDialect::Desktop330, error);
-        if (!renderer) return;
-        target = OffscreenTarget::create(kWidth, kHeight, error);
+    Drawn() : OffscreenGl(kWidth, kHeight) {
         if (!target) return;
         drawer = std::make_unique<WorldRenderer>(*renderer);
         pg.world->systemOf<PhysicsSystem>();

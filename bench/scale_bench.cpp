@@ -20,6 +20,7 @@
 #include <string>
 
 #include "level/game_manager.h"
+#include "offscreen_gl.h"
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -123,24 +124,8 @@ private:
     std::string name_, text_;
 };
 
-struct Gl {
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<OffscreenTarget> target;
-    std::string error;
-
-    Gl() {
-        WindowSettings s;
-        s.offscreen = true;
-        s.width = kWidth;
-        s.height = kHeight;
-        window = Window::create(s, error);
-        if (!window) return;
-        renderer = Renderer::create(window->glIsEmbedded() ? ShaderDialect::Embedded300 : ShaderDialect::Desktop330, error);
-        if (!renderer) return;
-        target = OffscreenTarget::create(kWidth, kHeight, error);
-        if (target) target->bind();
-    }
+struct Gl : OffscreenGl {
+    Gl() : OffscreenGl(kWidth, kHeight) {}
 };
 
 Gl& gl() {
