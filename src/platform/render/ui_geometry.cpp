@@ -133,7 +133,13 @@ void buildUi(const UiDrawList& list, const UiResources& resources, std::vector<U
             Font* font = resources.font(text.font);
             if (!font || !finite(text.rect)) break;
             glyphs.clear();
+            const uint32_t generation = font->atlasGeneration();
             font->layout(text, glyphs);
+            if (font->atlasGeneration() != generation) {
+                vertices.clear();
+                batches.clear();
+                return;
+            }
             b.begin(font->atlas().texture());
             for (const GlyphQuad& g : glyphs)
                 b.quad(g.rect.x, g.rect.y, g.rect.right(), g.rect.top(), g.uv.u0, g.uv.v0, g.uv.u1, g.uv.v1,

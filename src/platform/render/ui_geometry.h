@@ -32,6 +32,9 @@ public:
     virtual Font* font(FontId id) const = 0;
 };
 
+// Leaves both lists empty when a font's glyph atlas grew or started over while the list was laid out
+// (its generation changed): quads made before then point at a texture that has gone or at slots now
+// reused, so the caller lays the whole list out again.
 void buildUi(const UiDrawList& list, const UiResources& resources, std::vector<UiVertex>& vertices,
              std::vector<UiBatch>& batches);
 

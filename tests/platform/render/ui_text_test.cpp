@@ -197,6 +197,36 @@ TEST_F(UiRender, ChineseAndEnglishLabelsBothRender) {
     }
 }
 
+// A font's glyph atlas starts small and grows when a frame's text does not fit: text laid out before
+// the growth pointed at the texture it replaced (read after it was freed when the draws were sorted).
+TEST_F(UiRender, TextBeforeAndAfterTheGlyphAtlasGrowsInOneFrameBothDraw) {
+    std::string error;
+    const FontId fresh = renderer->loadFont(std::vector<std::string>{kCjkFont}, error);  // an atlas of its own
+    ASSERT_NE(fresh, 0u) << error;
+    const uint32_t before = renderer->font(fresh)->atlasGeneration();
+    std::string many;
+    for (char32_t cp = 0x4E00; cp < 0x4E00 + 160; ++cp) {
+        char buf[3] = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+        many.append(buf, 3);
+    }
+    UiDrawList ui;
+    UiTextRun first;
+    first.text = "Go";
+    first.font = fresh;
+    first.size = 20;
+    first.rect = {0, 90, 80, 30};
+    ui.text(first);
+    UiTextRun second = first;
+    second.text = many;
+    second.size = 32;
+    second.rect = {0, 0, float(kWidth), 88};
+    ui.text(second);
+    Image image = drawUi(ui);
+    EXPECT_NE(renderer->font(fresh)->atlasGeneration(), before) << "the atlas was expected to grow";
+    EXPECT_GT(ink(image, first.rect).first, 20);
+    EXPECT_GT(ink(image, second.rect).first, 200);
+}
+
 TEST_F(UiRender, TextIsAlignedInItsRectangle) {
     const ScreenRect r{0, 0, 160, 120};
     struct Case {
