@@ -7,7 +7,7 @@
 
 namespace leaprun::paint {
 
-std::vector<LabelSpec> parseLabels(const std::string& text, const std::string& fileName, std::string& error) {
+std::vector<LabelRequest> parseLabels(const std::string& text, const std::string& fileName, std::string& error) {
     using nlohmann::json;
     json doc;
     try {
@@ -22,7 +22,7 @@ std::vector<LabelSpec> parseLabels(const std::string& text, const std::string& f
     }
     static const std::set<std::string> known = {"name", "text", "base", "width", "height", "size",
                                                 "bold", "color", "outline", "outlineWidth"};
-    std::vector<LabelSpec> out;
+    std::vector<LabelRequest> out;
     std::set<std::string> names;
     for (size_t i = 0; i < doc["labels"].size(); ++i) {
         const json& entry = doc["labels"][i];
@@ -36,7 +36,7 @@ std::vector<LabelSpec> parseLabels(const std::string& text, const std::string& f
                 error = where + "/" + key + ": unknown field";
                 return {};
             }
-        LabelSpec spec;
+        LabelRequest wanted;
         auto string = [&](const char* key, std::string& field, bool required) {
             if (!entry.contains(key)) return !required;
             if (!entry[key].is_string()) return false;
@@ -53,30 +53,30 @@ std::vector<LabelSpec> parseLabels(const std::string& text, const std::string& f
             if (!entry.contains(key)) return true;
             return entry[key].is_string() && Rgba::parse(entry[key].get<std::string>(), field);
         };
-        const bool ok = string("name", spec.name, true) && string("text", spec.text, true) && string("base", spec.base, false) &&
-                        number("width", spec.width) && number("height", spec.height) && number("size", spec.size) &&
-                        number("outlineWidth", spec.outlineWidth) && color("color", spec.color) &&
-                        color("outline", spec.outline) && (!entry.contains("bold") || entry["bold"].is_boolean());
+        const bool ok = string("name", wanted.name, true) && string("text", wanted.text, true) && string("base", wanted.base, false) &&
+                        number("width", wanted.width) && number("height", wanted.height) && number("size", wanted.size) &&
+                        number("outlineWidth", wanted.outlineWidth) && color("color", wanted.color) &&
+                        color("outline", wanted.outline) && (!entry.contains("bold") || entry["bold"].is_boolean());
         if (!ok) {
             error = where + ": \"name\" and \"text\" are strings, sizes numbers, colours \"#rrggbb[aa]\", bold true or false";
             return {};
         }
-        if (entry.contains("bold")) spec.bold = entry["bold"].get<bool>();
+        if (entry.contains("bold")) wanted.bold = entry["bold"].get<bool>();
         // Names become file names: no folders, nothing hidden.
-        if (spec.name.empty() || spec.name.find_first_of("/\\") != std::string::npos || spec.name[0] == '.') {
+        if (wanted.name.empty() || wanted.name.find_first_of("/\\") != std::string::npos || wanted.name[0] == '.') {
             error = where + "/name: a plain file name is expected";
             return {};
         }
-        if (!names.insert(spec.name).second) {
-            error = where + "/name: \"" + spec.name + "\" is listed twice";
+        if (!names.insert(wanted.name).second) {
+            error = where + "/name: \"" + wanted.name + "\" is listed twice";
             return {};
         }
-        out.push_back(std::move(spec));
+        out.push_back(std::move(wanted));
     }
     return out;
 }
 
-std::vector<LabelSpec> readLabels(const std::string& path, std::string& error) {
+std::vector<LabelRequest> readLabels(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";

@@ -50,13 +50,13 @@ int main(int argc, char** argv) {
     }
     std::vector<PaintedPicture> pictures;
     if (!labelsFile.empty()) {
-        const std::vector<LabelSpec> labels = readLabels(labelsFile, error);
+        const std::vector<LabelRequest> labels = readLabels(labelsFile, error);
         if (!error.empty()) {
             std::fprintf(stderr, "leaprun_paint: %s\n", error.c_str());
             return 2;
         }
-        for (const LabelSpec& spec : labels) {
-            auto p = kit->label(spec, error);
+        for (const LabelRequest& wanted : labels) {
+            auto p = kit->label(wanted, error);
             if (!p) {
                 std::fprintf(stderr, "leaprun_paint: %s: %s\n", labelsFile.c_str(), error.c_str());
                 return 2;

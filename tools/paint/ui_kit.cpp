@@ -479,19 +479,19 @@ std::optional<PaintedPicture> UiKit::paint(const std::string& name) const {
     return std::nullopt;
 }
 
-std::optional<PaintedPicture> UiKit::label(const LabelSpec& spec, std::string& error) const {
-    const std::string where = "label \"" + spec.name + "\": ";
-    if (spec.name.empty()) {
+std::optional<PaintedPicture> UiKit::label(const LabelRequest& wanted, std::string& error) const {
+    const std::string where = "label \"" + wanted.name + "\": ";
+    if (wanted.name.empty()) {
         error = "label without a name";
         return std::nullopt;
     }
-    if (!(spec.width >= 8 && spec.width <= 2048 && spec.height >= 8 && spec.height <= 1024 && spec.size >= 4 &&
-          spec.size <= 512 && spec.outlineWidth >= 0 && spec.outlineWidth <= 16)) {
+    if (!(wanted.width >= 8 && wanted.width <= 2048 && wanted.height >= 8 && wanted.height <= 1024 && wanted.size >= 4 &&
+          wanted.size <= 512 && wanted.outlineWidth >= 0 && wanted.outlineWidth <= 16)) {
         error = where + "width 8..2048, height 8..1024, size 4..512 and outline 0..16 units";
         return std::nullopt;
     }
-    const Typeface& face = spec.bold ? *bold_ : *regular_;
-    for (char32_t cp : codepoints(spec.text))
+    const Typeface& face = wanted.bold ? *bold_ : *regular_;
+    for (char32_t cp : codepoints(wanted.text))
         if (cp != U' ' && !face.covers(cp)) {
             error = where + "no face has the character U+" + [cp] {
                 char buf[16];
@@ -501,30 +501,30 @@ std::optional<PaintedPicture> UiKit::label(const LabelSpec& spec, std::string& e
             return std::nullopt;
         }
     PaintedPicture out;
-    if (!spec.base.empty()) {
-        auto it = sizable().find(spec.base);
+    if (!wanted.base.empty()) {
+        auto it = sizable().find(wanted.base);
         if (it == sizable().end()) {
-            error = where + "no sizable picture named \"" + spec.base + "\"";
+            error = where + "no sizable picture named \"" + wanted.base + "\"";
             return std::nullopt;
         }
-        out = it->second.paint(spec.name, spec.width, spec.height);
+        out = it->second.paint(wanted.name, wanted.width, wanted.height);
     } else {
-        out = {spec.name, Raster(px(spec.width), px(spec.height)), {}, {}};
+        out = {wanted.name, Raster(px(wanted.width), px(wanted.height)), {}, {}};
     }
     const Edges& o = out.outset;
     const int faceW = out.image.width() - o.left - o.right, faceH = out.image.height() - o.top - o.bottom;
-    const Mask text = face.line(spec.text, spec.size * U);
+    const Mask text = face.line(wanted.text, wanted.size * U);
     // The words fit the face: a long translation shrinks rather than running over the edge.
     const int room = faceW - px(16);
     const float squeeze = text.width() > room && room > 0 ? float(room) / float(text.width()) : 1.0f;
-    const Mask line = squeeze < 1 ? face.line(spec.text, spec.size * U * squeeze) : text;
+    const Mask line = squeeze < 1 ? face.line(wanted.text, wanted.size * U * squeeze) : text;
     Mask placed(out.image.width(), out.image.height());
     const int x = o.left + (faceW - line.width()) / 2, y = o.top + (faceH - line.height()) / 2;
     for (int j = 0; j < line.height(); ++j)
         for (int i = 0; i < line.width(); ++i)
             if (x + i >= 0 && y + j >= 0 && x + i < placed.width() && y + j < placed.height()) placed(x + i, y + j) = line(i, j);
-    if (spec.outlineWidth > 0) out.image.fill(placed.dilated(spec.outlineWidth * U), spec.outline);
-    out.image.fill(placed, spec.color);
+    if (wanted.outlineWidth > 0) out.image.fill(placed.dilated(wanted.outlineWidth * U), wanted.outline);
+    out.image.fill(placed, wanted.color);
     return out;
 }
 

@@ -32,7 +32,7 @@ struct PaintedPicture {
 
 // Text baked into a picture, for pictures that must carry their words (a language's own pictures
 // under the same names): an optional kit picture painted at the label's size behind centred text.
-struct LabelSpec {
+struct LabelRequest {
     std::string name;        // the picture's name
     std::string text;        // UTF-8; drawn with DejaVu Sans, then the CJK face for what it lacks
     std::string base;        // a sizable kit picture ("button_primary", "title_plate", ...) or empty
@@ -56,7 +56,7 @@ public:
     // Empty for a name the kit does not have.
     std::optional<PaintedPicture> paint(const std::string& name) const;
     // Empty with the reason for an unknown base, a size out of range or text no face can draw.
-    std::optional<PaintedPicture> label(const LabelSpec& spec, std::string& error) const;
+    std::optional<PaintedPicture> label(const LabelRequest& wanted, std::string& error) const;
 
     // What the game reads beside a picture (pixels per unit, border, outset), as JSON text.
     static std::string drawingNotes(const PaintedPicture& picture);

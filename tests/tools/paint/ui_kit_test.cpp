@@ -117,13 +117,13 @@ TEST(UiKitTest, IconsComeFromTheIconFaceAndAreAllDifferent) {
 TEST(UiKitTest, LabelsBakeWordsInEitherLanguageOntoAKitPicture) {
     const PaintedPicture& bare = painted("button_primary");
     for (const char* words : {"PLAY", "开始游戏"}) {
-        LabelSpec spec;
-        spec.name = "btn_play";
-        spec.text = words;
-        spec.base = "button_primary";
-        spec.width = 300;
+        LabelRequest wanted;
+        wanted.name = "btn_play";
+        wanted.text = words;
+        wanted.base = "button_primary";
+        wanted.width = 300;
         std::string error;
-        auto p = kit().label(spec, error);
+        auto p = kit().label(wanted, error);
         ASSERT_TRUE(p) << error;
         EXPECT_EQ(p->image.width(), 300 * kPixelsPerUnit + p->outset.left + p->outset.right);
         EXPECT_EQ(p->border.top, bare.border.top);
@@ -139,7 +139,7 @@ TEST(UiKitTest, LabelsBakeWordsInEitherLanguageOntoAKitPicture) {
         EXPECT_GT(dark, 400) << words;
     }
     // A translation too long for the face is squeezed in, never cut at the edge.
-    LabelSpec longer;
+    LabelRequest longer;
     longer.name = "long";
     longer.text = "A very long translated label";
     longer.width = 160;
@@ -149,13 +149,13 @@ TEST(UiKitTest, LabelsBakeWordsInEitherLanguageOntoAKitPicture) {
     EXPECT_LT(inkOf(squeezed->image, 0, 0, 4, squeezed->image.height()), 0.01f);
 
     struct Bad {
-        LabelSpec spec;
+        LabelRequest wanted;
         const char* why;
     } bad[] = {{{"x", "Go", "no_such_base"}, "label \"x\": no sizable picture named \"no_such_base\""},
                {{"x", "\xee\x80\xb7"}, "label \"x\": no face has the character U+E037"},
                {{"x", "Go", "", 0}, "label \"x\": width 8..2048, height 8..1024, size 4..512 and outline 0..16 units"}};
     for (const Bad& b : bad) {
-        EXPECT_FALSE(kit().label(b.spec, error));
+        EXPECT_FALSE(kit().label(b.wanted, error));
         EXPECT_EQ(error, b.why);
     }
 }
