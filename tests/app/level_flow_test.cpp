@@ -246,6 +246,30 @@ TEST_F(LevelFlow, LosingTheFocusPausesAndEscapeResumes) {
     EXPECT_EQ(resumed.gameState(), "Playing");
 }
 
+// The start popup goes with the start of the run, whatever starts it, and stays away when the run
+// started before the popup's 0.2 s were up; without a press it waits with the level.
+TEST_F(LevelFlow, TheStartPopupGoesWhenTheRunStarts) {
+    struct Case {
+        const char* script;
+        bool popupShown;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"", true, "Waiting"},
+        {"0.5 key-down Space\n0.55 key-up Space\n", false, "Playing"},
+        {"0.1 key-down Space\n0.15 key-up Space\n", false, "Playing"},  // before the popup shows
+        {"0.5 button-down A\n0.55 button-up A\n", false, "Playing"},
+        {"0.5 tap 640 300\n", false, "Playing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Played r = play("Level 1", 1, c.script, 1.0);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.shown(ui("StartPopUp")), c.popupShown);
+        EXPECT_EQ(r.gameState(), c.state);
+    }
+}
+
 // The level's cards with a controller and the keyboard alone: Start pauses, the pause panel's primary
 // button has the focus and the arrows move it, Escape on the panel resumes (and does not pause again in
 // the same press), and A on Resume resumes a run started by a key.

@@ -219,6 +219,55 @@ TEST_F(ShippedContent, TheChineseHomeScreenShowsChineseWhereTheEnglishOneShowsLa
     }
 }
 
+// The menu's level titles keep their Chinese in every build but show only in Chinese ones; English
+// builds show the English twin beside each, written into the cards not opened yet as well.
+TEST_F(ShippedContent, LevelTitlesShowInTheLanguageOfTheBuild) {
+    struct Case {
+        const char* market;
+        const char* scene;
+        int level;
+        const char* chinese;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"EN", "Level 1", 1, "关卡 1", "Level 1"},
+        {"CN", "Level 1", 1, "关卡 1", "Level 1"},
+        {"EN", "Test All Features", -1, "极限挑战", "Test All Features"},
+    };
+    const char* places[][2] = {{"HUD/Title", "HUD/TitleEnglish"},
+                               {"StartPopUp/Card/Level", "StartPopUp/Card/LevelEnglish"},
+                               {"Pause/Card/Level", "Pause/Card/LevelEnglish"},
+                               {"Finish/Card/Level", "Finish/Card/LevelEnglish"},
+                               {"GameOver/Card/Level", "GameOver/Card/LevelEnglish"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.market) + " " + c.scene);
+        std::string err;
+        // Half a second in: the start popup is open, the other cards are not.
+        ASSERT_EQ(leaprun({"--scene", c.scene, "--set", "GlobalValue.levelPlaying=" + std::to_string(c.level), "--set",
+                           std::string("ADManager:ADManager.Locale_area=\"") + c.market + "\"", "--frames", "30",
+                           "--dump", (dir / "dump.json").string()},
+                          err),
+                  0)
+            << err;
+        const Json dump = Json::parse(readFile(dir / "dump.json"));
+        const bool china = std::string(c.market) == "CN";
+        for (auto [chinesePath, englishPath] : places) {
+            const Json* chinese = findObject(dump["objects"], std::string("Level UI/Canvas/") + chinesePath);
+            const Json* english = findObject(dump["objects"], std::string("Level UI/Canvas/") + englishPath);
+            ASSERT_TRUE(chinese && english) << chinesePath;
+            EXPECT_EQ((*component(*chinese, "UiText"))["fields"]["text"], c.chinese) << chinesePath;
+            EXPECT_EQ((*component(*english, "UiText"))["fields"]["text"], c.english) << englishPath;
+        }
+        for (const char* place : {"HUD/Title", "StartPopUp/Card/Level"}) {
+            SCOPED_TRACE(place);
+            const Json* chinese = findObject(dump["objects"], std::string("Level UI/Canvas/") + place);
+            const Json* english = findObject(dump["objects"], std::string("Level UI/Canvas/") + place + "English");
+            EXPECT_EQ((*chinese)["activeInHierarchy"], china);
+            EXPECT_EQ((*english)["activeInHierarchy"], !china);
+        }
+    }
+}
+
 TEST_F(ShippedContent, TheChineseStartPopupHoldsTheStartSceneUntilPlayIsPressed) {
     writeFile(dir / "host.json", R"({"getGGtype": 1})");
     // Play: 52 units below the card, whose middle is 40 above the screen's (720 high: a unit a pixel).
