@@ -38,7 +38,7 @@ TEST_F(PickupTemplates, TheShippedPickupsAreCollectedByARunningCharacter) {
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(sound->musicsGame && sound->soundClick && sound->soundGameover && sound->soundGamefinish);
     ASSERT_NE(CharacterHolder::Instance.get(), nullptr);
-    ASSERT_EQ(CharacterHolder::Instance->Characters.size(), 2u);
+    ASSERT_EQ(CharacterHolder::Instance->Characters.size(), 6u);
 
     GameManager* game = GameManager::Instance.get();
     frames(30);
