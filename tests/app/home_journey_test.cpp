@@ -150,4 +150,59 @@ TEST_F(HomeJourney, FromLaunchThroughALevelTheShopAndACardToTheNextLevelWithThat
     }
 }
 
+// The shipped home screen and Level 1: with 1000 coins stored, the fifth card (on the second page) is
+// bought and picked by taps, and the level then spawns its character.
+TEST_F(HomeJourney, TheFifthCharacterBoughtAndPickedOnTheSecondPageIsTheOneLevelOneSpawns) {
+    {
+        PreferenceStore prefs(dir / "prefs.db");
+        prefs.setInt("SavedCoins", 1000);
+    }
+    writeFile(dir / "host.json", R"({"interstitialSeconds": 0.2})");
+    const int status = runProgram({LEAPRUN_EXECUTABLE, "--headless", "--content", LEAPRUN_CONTENT_DIR, "--host",
+                                   (dir / "host.json").string(), "--prefs", (dir / "prefs.db").string(), "--scene",
+                                   "HomeScene", "--input", LEAPRUN_TEST_DIR "/app/flow/fifth_character.txt", "--frames",
+                                   "420", "--dump", (dir / "end.json").string()},
+                                  "/dev/null", dir / "stderr.txt");
+    ASSERT_EQ(status, 0) << readFile(dir / "stderr.txt");
+    Ended r;
+    r.end = Json::parse(readFile(dir / "end.json"), nullptr, false);
+    ASSERT_FALSE(r.end.is_discarded());
+    EXPECT_EQ(r.end["scene"], "Level 1");
+    const Json player = r.fields("Kiko", "PlayerController");
+    ASSERT_FALSE(player.is_null()) << "the fifth template's copy in place of the placed character";
+    EXPECT_EQ(player["playerID"], 5);
+
+    PreferenceStore prefs(dir / "prefs.db");
+    EXPECT_EQ(prefs.getInt("SavedCoins", 100), 200) << "800 paid";
+    for (int card = 1; card <= 6; ++card)
+        EXPECT_EQ(prefs.getInt("UnlockChar" + std::to_string(card), 0), card == 5 ? 1 : 0) << "card " << card;
+    EXPECT_EQ(prefs.getInt("choosenCharacterID", 1), 5);
+    EXPECT_EQ(prefs.getInt("ChooseCharacterID", 0), 5);
+}
+
+// The cards carry the translation table's nicknames: a China-market build shows the Chinese of the four
+// that have one, and the other two as they are written in both.
+TEST_F(HomeJourney, TheCardsShowTheNicknamesInTheLanguageOfTheMarket) {
+    const char* cards[] = {"Page1/Runner", "Page1/Sprinter", "Page1/Nova", "Page2/Bolt", "Page2/Kiko", "Page2/Zed"};
+    struct Market {
+        const char* area;
+        std::vector<std::string> names;
+    } markets[] = {{"EN", {"Dash", "Pixel", "Nova", "Bolt", "Kiko", "Zed"}},
+                   {"CN", {"疾风", "像素", "新星", "闪电", "Kiko", "Zed"}}};
+    for (const Market& m : markets) {
+        SCOPED_TRACE(m.area);
+        const int status = runProgram({LEAPRUN_EXECUTABLE, "--headless", "--content", LEAPRUN_CONTENT_DIR, "--prefs",
+                                       (dir / "prefs.db").string(), "--scene", "HomeScene", "--set",
+                                       std::string("ADManager:ADManager.Locale_area=\"") + m.area + "\"", "--frames",
+                                       "120", "--dump", (dir / "end.json").string()},
+                                      "/dev/null", dir / "stderr.txt");
+        ASSERT_EQ(status, 0) << readFile(dir / "stderr.txt");
+        Ended r;
+        r.end = Json::parse(readFile(dir / "end.json"), nullptr, false);
+        ASSERT_EQ(r.end["scene"], "HomeScene");
+        for (size_t i = 0; i < std::size(cards); ++i)
+            EXPECT_EQ(r.text(std::string("Canvas/Characters/Card/Pages/") + cards[i] + "/Name"), m.names[i]) << cards[i];
+    }
+}
+
 }  // namespace
