@@ -41,6 +41,6 @@ leaprun_bench(levels_bench leaprun_app leaprun_game leaprun_physics leaprun_anim
 add_dependencies(levels_bench leaprun_content)
 # The two languages: translating the level's interface, the fonts' memory, start-up in both markets.
 leaprun_bench(language_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
-  leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs)
+  leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs leaprun_host)
 target_compile_definitions(language_bench PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>")
 add_dependencies(language_bench leaprun leaprun_content)

@@ -6,26 +6,47 @@
 //                             Noto Sans CJK); "missing" counts the characters of our texts it lacks.
 //   StartUpToFirstFrame/C     `leaprun --headless` from launch to the first frame drawn offscreen
 //                             (the start scene; C 0 English, C 1 China market).
+//   StartUpToHomeScreen       a fresh process from World creation to the first frame of "HomeScene" drawn
+//                             offscreen (1280x720): the start scene built and its first frame run, then
+//                             the home screen, as the start scene hands over once the logo is down,
+//                             without the logo's hold and the welcome popup that a China-market build
+//                             shows on purpose; medians of 15 runs of each market taken in turn, in ms,
+//                             whole ("ms") and by phase (start scene, home screen, first draw).
+//   FontsAfterEveryString/C   in a fresh process, the fonts once every text of the home screen and of the
+//                             level interface has been drawn (every object of their canvases shown, one
+//                             second of frames each): the font chains made, the bytes of their glyph
+//                             atlases, how often an atlas grew (or started over), the resident pages of
+//                             the font files FreeType maps and the process's growth (C as above).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/ad_manager.h"
+#include "level/global_value.h"
 #include "localization/language_config.h"
 #include "localization/language_manager.h"
+#include "offscreen_gl.h"
 #include "platform/bridge/host_bridge_system.h"
 #include "platform/bridge/recording_host_bridge.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics_system.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/render/font.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/state_dump.h"
+#include "platform/world_render/step_poses.h"
 #include "platform/world_render/world_renderer.h"
 
 namespace leaprun {
@@ -154,7 +175,226 @@ void StartUpToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(StartUpToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The start-up and font figures come from a fresh run of this program (`--child MODE MARKET`), so that
+// no face, picture or table loaded by another benchmark in this process is already at hand.
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr float kFrame = 1.0f / 60;
+const char* const kChinaMarket = "ADManager:ADManager.Locale_area=\"CN\"";
+
+// Builds scenes through the loader and, in a China-market run, sets the ad manager's market on the
+// start scene as it is built, before its create hooks, as `leaprun --set` does.
+class MarketSceneSource final : public SceneSource {
+public:
+    MarketSceneSource(SceneSource& inner, bool china) : inner_(inner), china_(china) {}
+    std::vector<GameObject*> build(World& world, const std::string& sceneName) override {
+        std::vector<GameObject*> staged = inner_.build(world, sceneName);
+        bool applied = false;
+        if (china_ && sceneName == "Start") applyStagedOverride(world, staged, kChinaMarket, applied);
+        return staged;
+    }
+
+private:
+    SceneSource& inner_;
+    bool china_;
+};
+
+struct StartedGame {
+    PreferenceStore prefs{PreferenceStore::InMemory{}};
+    RecordingHostBridge host;
+    std::unique_ptr<World> world = std::make_unique<World>();
+    SceneLoader loader{LEAPRUN_CONTENT_DIR};
+    MarketSceneSource source;
+    std::unique_ptr<WorldRenderer> drawer;
+
+    std::vector<double> phaseMs;  // the start scene, the home screen
+
+    StartedGame(OffscreenGl& gl, bool china) : source(loader, china) {
+        auto mark = std::chrono::steady_clock::now();
+        auto phase = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            phaseMs.push_back(std::chrono::duration<double, std::milli>(now - mark).count());
+            mark = now;
+        };
+        PreferenceStore::setCurrent(&prefs);
+        host.setActivityInt("getGGtype", 1);
+        host.setActivityInt("getLanguageType", 2);
+        world->systemOf<HostBridgeSystem>().setBridge(&host);
+        world->setFixedFrameTime(kFrame);
+        world->setScreenSize({float(kWidth), float(kHeight)});
+        world->systemOf<PhysicsSystem>();
+        world->systemOf<StepPoses>();
+        drawer = std::make_unique<WorldRenderer>(*gl.renderer);
+        loader.loadProject(*world);
+        world->setSceneSource(&source);
+        world->loadSceneNow("Start");
+        world->frame(kFrame);
+        // The start scene hands over once the logo is down; a China-market build holds it on purpose.
+        if (ADManager* ads = ADManager::instance(); ads && ads->isInvoking("logo")) {
+            ads->cancelInvoke("logo");
+            ads->callMessage("logo");
+        }
+        phase();
+        world->loadSceneNow("HomeScene");
+        world->frame(kFrame);
+        phase();
+    }
+    ~StartedGame() {
+        world.reset();
+        PreferenceStore::setCurrent(nullptr);
+    }
+    void draw(OffscreenGl& gl) {
+        RenderFrame frame;
+        drawer->build(*world, kWidth, kHeight, frame);
+        gl.renderer->render(frame, kWidth, kHeight);
+        gl.renderer->finish();
+    }
+};
+
+void showAll(GameObject* o) {
+    if (!o) return;
+    o->setActive(true);
+    for (GameObject* c : o->children()) showAll(c);
+}
+
+// A mapping's first line ("7f01-7f02 r--p ... path"), not one of its "Name: value" lines.
+bool isMappingLine(const std::string& line) {
+    const std::string range = line.substr(0, line.find(' '));
+    return range.find('-') != std::string::npos &&
+           range.find_first_not_of("0123456789abcdef-") == std::string::npos;
+}
+
+// Resident kilobytes of the font files mapped into this process.
+long fontFilesResidentKb() {
+    std::ifstream maps("/proc/self/smaps");
+    long total = 0;
+    bool font = false;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.rfind("Rss:", 0) == 0) {
+            if (font) total += std::stol(line.substr(4));
+        } else if (isMappingLine(line)) {
+            const std::string end = line.size() > 4 ? line.substr(line.size() - 4) : "";
+            font = end == ".ttf" || end == ".ttc" || end == ".otf";
+        }
+    }
+    return total;
+}
+
+int runChild(const std::string& mode, bool china) {
+    Log::setConsole(false);
+    OffscreenGl gl(kWidth, kHeight);
+    if (!gl.target) {
+        std::printf("error %s\n", gl.error.c_str());
+        return 1;
+    }
+    if (mode == "startup") {
+        const auto start = std::chrono::steady_clock::now();
+        StartedGame game(gl, china);
+        const auto drawing = std::chrono::steady_clock::now();
+        game.draw(gl);
+        const auto end = std::chrono::steady_clock::now();
+        if (game.world->activeSceneName() != "HomeScene") return std::printf("error no home screen\n"), 1;
+        std::printf("ms %f\nstartMs %f\nhomeMs %f\ndrawMs %f\n",
+                    std::chrono::duration<double, std::milli>(end - start).count(), game.phaseMs[0], game.phaseMs[1],
+                    std::chrono::duration<double, std::milli>(end - drawing).count());
+        return 0;
+    }
+    const long before = residentKb();
+    StartedGame game(gl, china);
+    auto showEveryText = [&](const std::string& canvas) {
+        showAll(game.world->findPath(canvas, true));
+        for (int i = 0; i < 60; ++i) {  // the cards' fade-ins, the first frame of everything shown
+            game.world->frame(kFrame);
+            game.draw(gl);
+        }
+    };
+    showEveryText("Canvas");
+    GlobalValue::levelPlaying = 1;
+    game.world->loadSceneNow("Level 1");
+    game.world->frame(kFrame);
+    showEveryText("Level UI/Canvas");
+    if (game.world->activeSceneName() != "Level 1") return std::printf("error left the level\n"), 1;
+    long atlasBytes = 0, chains = 0, generations = 0;
+    for (FontId id = 1; Font* font = gl.renderer->font(id); ++id, ++chains) {
+        atlasBytes += long(font->atlas().size()) * font->atlas().size();  // one coverage byte a pixel
+        generations += font->atlasGeneration();
+    }
+    std::printf("chains %ld\natlasKiB %ld\natlasGenerations %ld\nfaceFilesKiB %ld\nprocessKiB %ld\n", chains,
+                atlasBytes / 1024, generations, fontFilesResidentKb(), residentKb() - before);
+    return 0;
+}
+
+// The figures a fresh run printed, by name.
+std::map<std::string, double> childFigures(const std::string& mode, bool china, std::string& error) {
+    const std::string out = "/tmp/leaprun_language_bench_" + std::to_string(getpid()) + ".txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(out.c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string self = "/proc/self/exe", child = "--child", market = china ? "cn" : "en", m = mode;
+        char* argv[] = {self.data(), child.data(), m.data(), market.data(), nullptr};
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::map<std::string, double> figures;
+    std::ifstream in(out);
+    for (std::string name; in >> name;) {
+        if (name == "error") {
+            std::getline(in, error);
+            break;
+        }
+        in >> figures[name];
+    }
+    unlink(out.c_str());
+    if (error.empty() && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) error = "the run failed";
+    return figures;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The two markets take turns, so that a change in the shared machine's load weighs on both alike.
+void StartUpToHomeScreen(benchmark::State& state) {
+    constexpr int kRounds = 15;
+    std::map<std::string, std::vector<double>> figures;  // "en ms", "cn drawMs", ...
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool china = (round + turn) % 2 == 1;
+                std::string error;
+                std::map<std::string, double> run = childFigures("startup", china, error);
+                if (!error.empty()) return state.SkipWithError(error.c_str());
+                for (const auto& [name, value] : run) figures[std::string(china ? "cn " : "en ") + name].push_back(value);
+            }
+        }
+    }
+    for (const auto& [name, values] : figures) state.counters[name] = median(values);
+    state.counters["cn/en"] = median(figures["cn ms"]) / median(figures["en ms"]);
+}
+BENCHMARK(StartUpToHomeScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void FontsAfterEveryString(benchmark::State& state) {
+    std::map<std::string, double> figures;
+    for (auto _ : state) {
+        std::string error;
+        figures = childFigures("fonts", state.range(0) != 0, error);
+        if (!error.empty()) return state.SkipWithError(error.c_str());
+    }
+    for (const auto& [name, value] : figures) state.counters[name] = value;
+}
+BENCHMARK(FontsAfterEveryString)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace leaprun
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--child") return leaprun::runChild(argv[2], std::string(argv[3]) == "cn");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
