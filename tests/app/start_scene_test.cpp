@@ -220,19 +220,23 @@ TEST_F(ShippedContent, TheChineseHomeScreenShowsChineseWhereTheEnglishOneShowsLa
 }
 
 // The menu's level titles keep their Chinese in every build but show only in Chinese ones; English
-// builds show the English twin beside each, written into the cards not opened yet as well.
-TEST_F(ShippedContent, LevelTitlesShowInTheLanguageOfTheBuild) {
+// builds show the English twin beside each, written into the cards not opened yet as well. In the test
+// level the lives counter reads "关卡", which an English build covers with its own "∞".
+TEST_F(ShippedContent, LevelTextsShowInTheLanguageOfTheBuild) {
     struct Case {
         const char* market;
         const char* scene;
         int level;
         const char* chinese;
         const char* english;
+        const char* lives;    // the menu's counter, in every build
+        bool unlimitedShown;  // the "∞" in its place
     };
     const Case cases[] = {
-        {"EN", "Level 1", 1, "关卡 1", "Level 1"},
-        {"CN", "Level 1", 1, "关卡 1", "Level 1"},
-        {"EN", "Test All Features", -1, "极限挑战", "Test All Features"},
+        {"EN", "Level 1", 1, "关卡 1", "Level 1", "x5", false},
+        {"CN", "Level 1", 1, "关卡 1", "Level 1", "x5", false},
+        {"EN", "Test All Features", -1, "极限挑战", "Test All Features", "关卡", true},
+        {"CN", "Test All Features", -1, "极限挑战", "Test All Features", "关卡", false},
     };
     const char* places[][2] = {{"HUD/Title", "HUD/TitleEnglish"},
                                {"StartPopUp/Card/Level", "StartPopUp/Card/LevelEnglish"},
@@ -251,20 +255,62 @@ TEST_F(ShippedContent, LevelTitlesShowInTheLanguageOfTheBuild) {
             << err;
         const Json dump = Json::parse(readFile(dir / "dump.json"));
         const bool china = std::string(c.market) == "CN";
+        auto ui = [&](const std::string& path) {
+            const Json* o = findObject(dump["objects"], "Level UI/Canvas/" + path);
+            EXPECT_NE(o, nullptr) << path;
+            return o ? *o : Json::object({{"components", Json::array()}});
+        };
+        auto text = [&](const std::string& path) {
+            const Json o = ui(path);
+            const Json* t = component(o, "UiText");
+            return t ? (*t)["fields"]["text"].get<std::string>() : std::string("(no text)");
+        };
         for (auto [chinesePath, englishPath] : places) {
-            const Json* chinese = findObject(dump["objects"], std::string("Level UI/Canvas/") + chinesePath);
-            const Json* english = findObject(dump["objects"], std::string("Level UI/Canvas/") + englishPath);
-            ASSERT_TRUE(chinese && english) << chinesePath;
-            EXPECT_EQ((*component(*chinese, "UiText"))["fields"]["text"], c.chinese) << chinesePath;
-            EXPECT_EQ((*component(*english, "UiText"))["fields"]["text"], c.english) << englishPath;
+            EXPECT_EQ(text(chinesePath), c.chinese) << chinesePath;
+            EXPECT_EQ(text(englishPath), c.english) << englishPath;
         }
-        for (const char* place : {"HUD/Title", "StartPopUp/Card/Level"}) {
-            SCOPED_TRACE(place);
-            const Json* chinese = findObject(dump["objects"], std::string("Level UI/Canvas/") + place);
-            const Json* english = findObject(dump["objects"], std::string("Level UI/Canvas/") + place + "English");
-            EXPECT_EQ((*chinese)["activeInHierarchy"], china);
-            EXPECT_EQ((*english)["activeInHierarchy"], !china);
+        for (const std::string place : {"HUD/Title", "StartPopUp/Card/Level"}) {
+            EXPECT_EQ(ui(place)["activeInHierarchy"], china) << place;
+            EXPECT_EQ(ui(place + "English")["activeInHierarchy"], !china) << place;
         }
+        EXPECT_EQ(text("HUD/Lives/Counter"), c.lives);
+        EXPECT_EQ(ui("HUD/Lives/Counter")["activeInHierarchy"], !c.unlimitedShown);
+        EXPECT_EQ(ui("HUD/Lives/Unlimited")["activeInHierarchy"], c.unlimitedShown);
+    }
+}
+
+// The pause card's title translates itself at each opening (its text logged first); the second pass over
+// a title the first one translated changes nothing, and an English build translates nothing.
+TEST_F(ShippedContent, ThePauseTitleIsTranslatedAtEachOpening) {
+    struct Case {
+        const char* market;
+        const char* logged;  // the title's text and the "shown+written" languages, at each opening
+        const char* shown;
+    };
+    const Case cases[] = {{"CN", "[info] 暂停\n[info] 1+2\n", "暂停"}, {"EN", "[info] PAUSE\n[info] 2+2\n", "PAUSE"}};
+    // The run started by a key, then Escape: pause, resume, pause.
+    writeFile(dir / "keys.txt",
+              "0.5 key-down Space\n0.55 key-up Space\n1.0 key-down Escape\n1.05 key-up Escape\n"
+              "1.5 key-down Escape\n1.55 key-up Escape\n2.0 key-down Escape\n2.05 key-up Escape\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.market);
+        std::string err;
+        ASSERT_EQ(leaprun({"--scene", "Level 1", "--set", "GlobalValue.levelPlaying=1", "--set",
+                           std::string("ADManager:ADManager.Locale_area=\"") + c.market + "\"", "--input",
+                           (dir / "keys.txt").string(), "--frames", "150", "--log", (dir / "log.txt").string(),
+                           "--dump", (dir / "dump.json").string()},
+                          err),
+                  0)
+            << err;
+        const std::string log = readFile(dir / "log.txt");
+        const std::string twice = std::string(c.logged) + c.logged;
+        EXPECT_NE(log.find(twice), std::string::npos) << log;
+        EXPECT_EQ(log.find(twice + c.logged), std::string::npos) << "once per opening";
+        const Json dump = Json::parse(readFile(dir / "dump.json"));
+        const Json* title = findObject(dump["objects"], "Level UI/Canvas/Pause/Card/Title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ((*component(*title, "UiText"))["fields"]["text"], c.shown);
+        EXPECT_EQ((*findObject(dump["objects"], "Level UI/Canvas/Pause"))["activeInHierarchy"], true);
     }
 }
 
