@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/dump.h"
 #include "../support/files.h"
 #include "../support/subprocess.h"
 #include "platform/prefs/preference_store.h"
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 using leaprun::PreferenceStore;
 using leaprun::test_support::freshTestFolder;
 using leaprun::test_support::readFile;
+using leaprun::test_support::RunDump;
 using leaprun::test_support::runProgram;
 using leaprun::test_support::writeFile;
 using Json = nlohmann::json;
@@ -35,29 +37,9 @@ std::ostream& operator<<(std::ostream& os, const Stored& s) {
               << s.unlocked2 << ", picked card " << s.pickedCard << ", picked player " << s.pickedPlayer;
 }
 
-struct Ended {
-    Json end;
+// A run's end state and what it left in the preference store.
+struct Ended : RunDump {
     Stored stored{};
-
-    const Json* object(const std::string& path) const {
-        for (const Json& o : end["objects"])
-            if (o["path"] == path) return &o;
-        return nullptr;
-    }
-    bool shown(const std::string& path) const {
-        const Json* o = object(path);
-        return o && (*o)["activeInHierarchy"] == true;
-    }
-    Json fields(const std::string& path, const std::string& type) const {
-        if (const Json* o = object(path))
-            for (const Json& c : (*o)["components"])
-                if (c["type"] == type) return c["fields"];
-        return nullptr;
-    }
-    std::string text(const std::string& path) const {
-        Json f = fields(path, "UiText");
-        return f.is_null() ? "" : f["text"].get<std::string>();
-    }
 };
 
 struct HomeJourney : ::testing::Test {
@@ -75,8 +57,7 @@ struct HomeJourney : ::testing::Test {
             (dir / "end.json").string()};
         const int status = runProgram(args, "/dev/null", dir / "stderr.txt");
         EXPECT_EQ(status, 0) << readFile(dir / "stderr.txt");
-        Ended r;
-        r.end = Json::parse(readFile(dir / "end.json"), nullptr, false);
+        Ended r{RunDump::read(dir / "end.json")};
         PreferenceStore prefs(dir / "prefs.db");
         r.stored = {prefs.getInt("SavedCoins", 100), prefs.getInt("SavedLive", 5),      prefs.getInt("LevelHighest", 1),
                     prefs.getInt("UnlockChar2", 0),  prefs.getInt("choosenCharacterID", 1), prefs.getInt("ChooseCharacterID", 0)};
@@ -164,8 +145,7 @@ TEST_F(HomeJourney, TheFifthCharacterBoughtAndPickedOnTheSecondPageIsTheOneLevel
                                    "420", "--dump", (dir / "end.json").string()},
                                   "/dev/null", dir / "stderr.txt");
     ASSERT_EQ(status, 0) << readFile(dir / "stderr.txt");
-    Ended r;
-    r.end = Json::parse(readFile(dir / "end.json"), nullptr, false);
+    const RunDump r = RunDump::read(dir / "end.json");
     ASSERT_FALSE(r.end.is_discarded());
     EXPECT_EQ(r.end["scene"], "Level 1");
     const Json player = r.fields("Kiko", "PlayerController");
@@ -197,8 +177,7 @@ TEST_F(HomeJourney, TheCardsShowTheNicknamesInTheLanguageOfTheMarket) {
                                        "120", "--dump", (dir / "end.json").string()},
                                       "/dev/null", dir / "stderr.txt");
         ASSERT_EQ(status, 0) << readFile(dir / "stderr.txt");
-        Ended r;
-        r.end = Json::parse(readFile(dir / "end.json"), nullptr, false);
+        const RunDump r = RunDump::read(dir / "end.json");
         ASSERT_EQ(r.end["scene"], "HomeScene");
         for (size_t i = 0; i < std::size(cards); ++i)
             EXPECT_EQ(r.text(std::string("Canvas/Characters/Card/Pages/") + cards[i] + "/Name"), m.names[i]) << cards[i];

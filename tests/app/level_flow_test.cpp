@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/dump.h"
 #include "../support/files.h"
 #include "../support/subprocess.h"
 #include "platform/prefs/preference_store.h"
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using leaprun::PreferenceStore;
 using leaprun::test_support::freshTestFolder;
 using leaprun::test_support::readFile;
+using leaprun::test_support::RunDump;
 using leaprun::test_support::runProgram;
 using leaprun::test_support::writeFile;
 using Json = nlohmann::json;
@@ -33,29 +35,12 @@ struct Saved {
     int coins = 0, lives = 0, highest = 0;
 };
 
-struct Played {
+struct Played : RunDump {
     int status = -1;
     std::string err, log;
-    Json end;
     Saved saved;
     std::vector<Json> trace;
 
-    // The object at `path` in the end state, or null.
-    const Json* object(const std::string& path) const {
-        for (const Json& o : end["objects"])
-            if (o["path"] == path) return &o;
-        return nullptr;
-    }
-    bool shown(const std::string& path) const {
-        const Json* o = object(path);
-        return o && (*o)["activeInHierarchy"] == true;
-    }
-    Json fields(const std::string& path, const std::string& type) const {
-        if (const Json* o = object(path))
-            for (const Json& c : (*o)["components"])
-                if (c["type"] == type) return c["fields"];
-        return nullptr;
-    }
     std::string gameState() const {
         Json f = fields("GameManager", "GameManager");
         return f.is_null() ? "" : f["gameState"].get<std::string>();
@@ -90,7 +75,7 @@ struct LevelFlow : ::testing::Test {
         r.status = runProgram(args, "/dev/null", err);
         r.err = readFile(err);
         r.log = readFile(dir / "log.txt");
-        r.end = Json::parse(readFile(dir / "end.json"), nullptr, false);
+        r.end = RunDump::read(dir / "end.json").end;
         {
             PreferenceStore prefs(dir / "prefs.db");
             r.saved = {prefs.getInt("SavedCoins", 100), prefs.getInt("SavedLive", 5), prefs.getInt("LevelHighest", 1)};
