@@ -29,24 +29,34 @@ GameObject* childNamed(GameObject* parent, std::string_view name) {
 }
 }  // namespace
 
-void HomeCharacter::onCreate() {
+void HomeCharacter::onCreate() { show(pickedTemplate()); }
+
+// A card picked while the home screen is up changes who runs here at once, not at the next visit.
+void HomeCharacter::onUpdate() {
     PlayerController* character = pickedTemplate();
+    if ((character ? character->playerID : -1) != followed_) show(character);
+}
+
+void HomeCharacter::show(PlayerController* character) {
+    followed_ = character ? character->playerID : -1;
+    if (GameObject* old = model_.get()) world().destroy(old);
+    model_ = nullptr;
+    playerID = -1;
     GameObject* body = character ? childNamed(character->gameObject(), "Body") : nullptr;
     if (!body) {
         Log::warning(str(gameObject()->path(), ": no character template with a \"Body\" to show"));
         return;
     }
-    playerID = character->playerID;
-    world().instantiate(body, gameObject())->setName("Body");
-    if (const Animator* shape = character->gameObject()->getComponent<Animator>(); shape && !gameObject()->getComponent<Animator>())
-        gameObject()->addComponent<Animator>()->controller = shape->controller;
-}
-
-void HomeCharacter::onStart() {
-    if (Animator* animator = gameObject()->getComponent<Animator>()) {
+    GameObject* model = world().createObject("Model", gameObject());
+    world().instantiate(body, model)->setName("Body");
+    if (const Animator* shape = character->gameObject()->getComponent<Animator>()) {
+        Animator* animator = model->addComponent<Animator>();
+        animator->controller = shape->controller;
         animator->setBool("isGrounded", true);
         animator->setFloat("speed", speed);
     }
+    model_ = model;
+    playerID = character->playerID;
 }
 
 }  // namespace leaprun

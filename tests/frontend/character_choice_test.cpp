@@ -67,6 +67,10 @@ TEST_F(CharacterChoiceTest, ThePickedCardSaysSoAndTheNextLevelSpawnsItsCharacter
     EXPECT_EQ(text(card("Sprinter/State")), "已经选择");
     EXPECT_EQ(text(card("Runner/State")), "选择");
     EXPECT_EQ(GlobalValue::SavedCoins(), 0);
+    frames(1);
+    GameObject* hero = world.findPath("Hero");
+    EXPECT_EQ(hero->getComponent<HomeCharacter>()->playerID, 2) << "the home screen shows the pick at once";
+    EXPECT_EQ(hero->children().size(), 1u) << "the first runner's copy is gone";
 
     world.loadSceneNow("Level 1");
     frames(1);
