@@ -44,6 +44,8 @@ public:
     void useInput(InputScript script) { input_ = std::move(script); }
     using FrameWatcher = std::function<bool(World& world, uint64_t frame)>;
     void watchFrames(FrameWatcher watcher) { watcher_ = std::move(watcher); }
+    // The script being played, if any (a watcher may change what comes next).
+    InputScript* input() { return input_ ? &*input_ : nullptr; }
 
     // Runs options.frameCount() frames of options.frameTime each; returns an ExitStatus.
     int runHeadless();

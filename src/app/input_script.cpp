@@ -116,4 +116,13 @@ void InputScript::poll(World& world, Input& input) {
     }
 }
 
+void InputScript::continueWith(const InputScript& other) {
+    events_ = other.events_;
+    next_ = 0;
+    if (framesPolled_ == 0) return;
+    // The same test poll() made on the last frame: what it fed is behind us.
+    const double fed = static_cast<double>(framesPolled_ - 1) * frameTime_ + 1e-9;
+    while (next_ < events_.size() && events_[next_].seconds <= fed) ++next_;
+}
+
 }  // namespace leaprun

@@ -34,6 +34,9 @@ public:
     static std::optional<InputScript> load(const std::string& path, double frameTime, std::string& error);
 
     void poll(World& world, Input& input) override;
+    // From the next frame on, plays `other`'s events that are not yet due, in place of this script's
+    // (for tools that branch one run into several); a tap already pressed is still released.
+    void continueWith(const InputScript& other);
 
     const std::vector<Event>& events() const { return events_; }
     bool finished() const { return next_ == events_.size() && releases_.empty(); }

@@ -29,7 +29,7 @@ std::string escaped(const std::string& text) {
 }  // namespace
 
 std::string difficultyChartSvg(const std::vector<LevelDifficulty>& levels) {
-    constexpr double kLeft = 60, kRight = 60, kTop = 40, kBottom = 90, kPlotHeight = 240, kColumn = 44;
+    constexpr double kLeft = 60, kRight = 60, kTop = 40, kBottom = 120, kPlotHeight = 240, kColumn = 44;
     const double plotWidth = std::max<double>(1, static_cast<double>(levels.size())) * kColumn;
     const double width = kLeft + plotWidth + kRight, height = kTop + kPlotHeight + kBottom;
     // Round tops for both scales, so the grid lines fall on plain numbers.
@@ -47,6 +47,10 @@ std::string difficultyChartSvg(const std::vector<LevelDifficulty>& levels) {
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     svg += "<text x=\"" + number(kLeft) + "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">Difficulty by level: "
            "narrowest timing window (bars) and inputs needed (dots)</text>\n";
+    svg += "<rect x=\"" + number(kLeft) + "\" y=\"" + number(height - 22) + "\" width=\"12\" height=\"12\" fill=\"#2f6f9f\"/>"
+           "<text x=\"" + number(kLeft + 18) + "\" y=\"" + number(height - 12) + "\">a script the solver found</text>"
+           "<rect x=\"" + number(kLeft + 190) + "\" y=\"" + number(height - 22) + "\" width=\"12\" height=\"12\" fill=\"#9cc3e0\"/>"
+           "<text x=\"" + number(kLeft + 208) + "\" y=\"" + number(height - 12) + "\">the recorded replay</text>\n";
     for (int i = 0; i <= 4; ++i) {
         const double y = kTop + kPlotHeight * i / 4.0;
         svg += "<line x1=\"" + number(kLeft) + "\" y1=\"" + number(y) + "\" x2=\"" + number(kLeft + plotWidth) +
@@ -67,7 +71,8 @@ std::string difficultyChartSvg(const std::vector<LevelDifficulty>& levels) {
         if (l.solved) {
             const double top = windowY(l.narrowestSeconds);
             svg += "<rect x=\"" + number(x + 8) + "\" y=\"" + number(top) + "\" width=\"" + number(kColumn - 16) +
-                   "\" height=\"" + number(kTop + kPlotHeight - top) + "\" fill=\"#2f6f9f\"/>\n";
+                   "\" height=\"" + number(kTop + kPlotHeight - top) + "\" fill=\"" +
+                   (l.fromReplay ? "#9cc3e0" : "#2f6f9f") + "\"/>\n";
             dots += "<circle cx=\"" + number(middle) + "\" cy=\"" + number(inputsY(l.inputs)) +
                     "\" r=\"5\" fill=\"#b0206a\"/>\n";
         } else {

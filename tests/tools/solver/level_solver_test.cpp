@@ -1,6 +1,7 @@
 // The solver on a fixture level of one gap and one slide ceiling: it finds the two presses, the script
 // it writes finishes the level when the runner plays it, and each timing window is exact to the frame
-// (one frame past either edge fails).
+// (one frame past either edge fails, each edge played afresh rather than from a forked copy). A script
+// given rather than found is measured the same way.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -81,6 +82,67 @@ TEST(LevelSolver, FindsTheJumpAndTheSlideWithExactWindows) {
             if (c["type"] == "GameManager") state = c["fields"]["gameState"];
     EXPECT_EQ(state, "Finish");
     fs::remove_all(dir);
+
+    // The script read back and measured as a given one has the same presses and the same windows.
+    double start = 0;
+    std::string readError;
+    std::optional<std::vector<Press>> given =
+        LevelSolver::pressesOf(solver.script(report->presses), dt, start, readError);
+    ASSERT_TRUE(given) << readError;
+    EXPECT_DOUBLE_EQ(start, 0.5);
+    ASSERT_EQ(given->size(), report->presses.size());
+    for (size_t i = 0; i < given->size(); ++i) {
+        EXPECT_EQ((*given)[i].frame, report->presses[i].frame);
+        EXPECT_EQ((*given)[i].hold, report->presses[i].hold);
+        EXPECT_EQ((*given)[i].action, report->presses[i].action);
+    }
+    LevelSolver measurer(fixtureLevel());
+    std::optional<SolverReport> measured = measurer.measure(*given, error);
+    ASSERT_TRUE(measured && measured->solved) << error;
+    ASSERT_EQ(measured->windows.size(), report->windows.size());
+    for (size_t i = 0; i < measured->windows.size(); ++i) {
+        EXPECT_EQ(measured->windows[i].earliest, report->windows[i].earliest);
+        EXPECT_EQ(measured->windows[i].latest, report->windows[i].latest);
+    }
+    EXPECT_GT(measured->finishSeconds, 9.0);
+}
+
+TEST(LevelSolver, AGivenScriptThatDoesNotFinishIsReportedNotMeasured) {
+    LevelSolver solver(fixtureLevel());
+    std::string error;
+    std::optional<SolverReport> report = solver.measure({{PressAction::Jump, 280, 3}}, error);
+    ASSERT_TRUE(report) << error;
+    EXPECT_FALSE(report->solved);
+    EXPECT_NE(report->failure.find("does not reach the goal"), std::string::npos) << report->failure;
+    EXPECT_TRUE(report->windows.empty());
+}
+
+TEST(LevelSolver, ScriptsItCannotPlayAreRefusedWithTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"0.5 tap 640 400\n2 key-down Return\n2.1 key-up Return\n", "line 2: only a start tap"},
+        {"0.5 tap 640 400\n2 tap 100 100\n", "line 2: only a start tap"},
+        {"0.5 tap 640 400\nsoon key-down Space\n", "line 2: not an event"},
+        {"0.5 tap 640 400\n2 key-down Space\n", "never comes up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        double start = 0;
+        std::string error;
+        EXPECT_FALSE(LevelSolver::pressesOf(c.script, 1.0 / 60, start, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // Comments, blank lines and a hold: frames as the runner feeds them.
+    double start = 0;
+    std::string error;
+    auto presses = LevelSolver::pressesOf("# a run\n\n0.5 tap 640 400\n8.55 key-down J\n9.05 key-up J\n", 1.0 / 60, start, error);
+    ASSERT_TRUE(presses) << error;
+    ASSERT_EQ(presses->size(), 1u);
+    EXPECT_EQ((*presses)[0].action, PressAction::Jetpack);
+    EXPECT_EQ((*presses)[0].frame, 513u);
+    EXPECT_EQ((*presses)[0].hold, 30u);
 }
 
 TEST(LevelSolver, WithoutPressesTheCharacterDiesInTheGap) {
