@@ -25,11 +25,13 @@ namespace fs = std::filesystem;
 using leaprun::test_support::readFile;
 using Json = nlohmann::json;
 
-// The Playground's scripted full run with its presses made on one device: the opening tap becomes a
-// press of `startWith`, and every key becomes what `keyFor` gives (same times).
+// A scripted run (the Playground's full run unless another is given) with its presses made on one
+// device: the opening tap becomes a press of `startWith`, and every key becomes what `keyFor` gives
+// (same times).
 std::string onOneDevice(const std::string& eventKind, const std::string& startWith,
-                        const std::vector<std::pair<std::string, std::string>>& keyFor) {
-    std::istringstream lines(readFile(LEAPRUN_TEST_DIR "/player/fixtures/playground_run.txt"));
+                        const std::vector<std::pair<std::string, std::string>>& keyFor,
+                        const std::string& run = LEAPRUN_TEST_DIR "/player/fixtures/playground_run.txt") {
+    std::istringstream lines(readFile(run));
     std::ostringstream out;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
@@ -166,6 +168,32 @@ INSTANTIATE_TEST_SUITE_P(
                       // A jumps (and, held, flies the jetpack), B slides.
                       Device{"Gamepad", onOneDevice("button", "A", {{"Space", "A"}, {"S", "B"}, {"J", "A"}})}),
     [](const ::testing::TestParamInfo<Device>& p) { return std::string(p.param.name); });
+
+// The first level as a new player meets it: from a fresh store, its finishing replay played in a window
+// by key presses alone (Return to start, then the replay's own keys), to the finish, with the next level
+// unlocked in the preference file.
+TEST(WindowedFirstLevel, Level1IsFinishedByKeyPressesAndUnlocksLevel2) {
+    const Json record = Json::parse(readFile(LEAPRUN_CONTENT_DIR "/scenes/Level 1.json"), nullptr, true, true)["level"];
+    std::string replay;
+    double seconds = 0;
+    for (const Json& r : record["replays"])
+        if (r["goal"] == "Finish") replay = r["input"], seconds = r["seconds"];
+    ASSERT_FALSE(replay.empty()) << "Level 1 has no finishing replay";
+    const std::string keys =
+        onOneDevice("key", "Return", {{"Space", "Space"}, {"S", "S"}, {"J", "J"}}, LEAPRUN_CONTENT_DIR "/" + replay);
+    WindowRun r = runInWindow("level1", keys,
+                              {"--scene", "Level 1", "--set", "GlobalValue.levelPlaying=1", "--screen", "640x360",
+                               "--seconds", std::to_string(seconds)});
+    if (r.skipped) GTEST_SKIP() << "no display and no xvfb-run";
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_NE(r.log.find("window: x11"), std::string::npos) << "a real window: " << r.log;
+    ASSERT_FALSE(r.end.is_discarded());
+    EXPECT_EQ(r.end["scene"], "Level 1");
+    const Json* manager = findObject(r.end["objects"], "GameManager");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ((*manager)["components"][0]["fields"]["gameState"], "Finish") << "stopped at frame " << r.end["frame"];
+    EXPECT_EQ(r.highest, 2) << "Level 2 unlocked";
+}
 
 // The host shell's overlay in the window takes the mouse: with a rewarded video up, a click on its
 // "Close early" button (which lies over one of the AD Test scene's own buttons) ends the video that way,
