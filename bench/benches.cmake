@@ -35,10 +35,12 @@ add_dependencies(home_bench leaprun bare_window leaprun_content)
 leaprun_bench(platforms_bench leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_look
   leaprun_camera leaprun_scene leaprun_prefs)
 add_dependencies(platforms_bench leaprun_content)
-# The shipped levels: each one's load and its frame while its finishing replay plays.
-leaprun_bench(levels_bench leaprun_app leaprun_game leaprun_physics leaprun_animation leaprun_audio leaprun_ui leaprun_look
-  leaprun_camera leaprun_scene leaprun_prefs leaprun_host)
-add_dependencies(levels_bench leaprun_content)
+# The shipped levels: each one's load, its frame while its finishing replay plays (without and with
+# drawing), and the CPU time of its replays played by the runner.
+leaprun_bench(levels_bench leaprun_app leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
+  leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs leaprun_host)
+target_compile_definitions(levels_bench PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>")
+add_dependencies(levels_bench leaprun leaprun_content)
 # The two languages: translating the level's interface, the fonts' memory, start-up in both markets.
 leaprun_bench(language_bench leaprun_game leaprun_world_render leaprun_render leaprun_window leaprun_physics
   leaprun_animation leaprun_audio leaprun_ui leaprun_look leaprun_camera leaprun_scene leaprun_prefs leaprun_host)
