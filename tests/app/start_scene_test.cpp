@@ -279,6 +279,45 @@ TEST_F(ShippedContent, LevelTextsShowInTheLanguageOfTheBuild) {
     }
 }
 
+// The character cards write their state in Chinese in every build; English builds show its English twin.
+TEST_F(ShippedContent, CharacterCardStatesShowInTheLanguageOfTheBuild) {
+    const std::string page = "Canvas/Characters/Card/Pages/Page1/";
+    writeFile(dir / "taps.txt", "2.6 tap 640 163\n");  // Characters, once the China build's logo is down
+    for (const char* market : {"EN", "CN"}) {
+        SCOPED_TRACE(market);
+        std::string err;
+        // The second card open from the start, so one card is picked and one only pickable.
+        ASSERT_EQ(leaprun({"--scene", "HomeScene", "--set",
+                           std::string("ADManager:ADManager.Locale_area=\"") + market + "\"", "--set",
+                           page + "Sprinter:MainMenu_ChracterChoose.unlockDefault=true", "--input",
+                           (dir / "taps.txt").string(), "--frames", "200", "--dump", (dir / "dump.json").string()},
+                          err),
+                  0)
+            << err;
+        const Json dump = Json::parse(readFile(dir / "dump.json"));
+        const bool china = std::string(market) == "CN";
+        struct Card {
+            const char* name;
+            const char* chinese;
+            const char* english;
+        };
+        for (const Card& card : {Card{"Runner", "已经选择", "Selected"}, Card{"Sprinter", "选择", "Select"}}) {
+            SCOPED_TRACE(card.name);
+            const Json* chinese = findObject(dump["objects"], page + card.name + "/State");
+            const Json* english = findObject(dump["objects"], page + card.name + "/StateEnglish");
+            ASSERT_TRUE(chinese && english);
+            EXPECT_EQ((*component(*chinese, "UiText"))["fields"]["text"], card.chinese);
+            EXPECT_EQ((*chinese)["activeInHierarchy"], china);
+            EXPECT_EQ((*english)["activeInHierarchy"], !china);
+            if (!china) {
+                EXPECT_EQ((*component(*english, "UiText"))["fields"]["text"], card.english);
+                EXPECT_EQ((*component(*english, "UiText"))["fields"]["color"],
+                          (*component(*chinese, "UiText"))["fields"]["color"]);
+            }
+        }
+    }
+}
+
 // The pause card's title translates itself at each opening (its text logged first); the second pass over
 // a title the first one translated changes nothing, and an English build translates nothing.
 TEST_F(ShippedContent, ThePauseTitleIsTranslatedAtEachOpening) {
