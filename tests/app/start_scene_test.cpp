@@ -318,6 +318,40 @@ TEST_F(ShippedContent, CharacterCardStatesShowInTheLanguageOfTheBuild) {
     }
 }
 
+// The shop writes "FREE" on its video row in every build; a China-market build reads "免费" in its
+// place, and the rows with a price keep their own figures.
+TEST_F(ShippedContent, TheShopsFreeRowReadsInTheLanguageOfTheBuild) {
+    const std::string card = "Canvas/Shop/Card/";
+    writeFile(dir / "taps.txt", "2.6 tap 964 163\n");  // Shop, once the China build's logo is down
+    for (const char* market : {"EN", "CN"}) {
+        SCOPED_TRACE(market);
+        std::string err;
+        ASSERT_EQ(leaprun({"--scene", "HomeScene", "--set",
+                           std::string("ADManager:ADManager.Locale_area=\"") + market + "\"", "--input",
+                           (dir / "taps.txt").string(), "--frames", "200", "--dump", (dir / "dump.json").string()},
+                          err),
+                  0)
+            << err;
+        const Json dump = Json::parse(readFile(dir / "dump.json"));
+        const bool china = std::string(market) == "CN";
+        // Whether each row's price text and its Chinese stand-in draw (shown and enabled), and the words.
+        auto drawn = [&](const std::string& path) {
+            const Json* o = findObject(dump["objects"], card + path);
+            EXPECT_NE(o, nullptr) << path;
+            return o && (*o)["activeInHierarchy"] == true && (*component(*o, "UiText"))["enabled"] == true;
+        };
+        auto words = [&](const std::string& path) {
+            return (*component(*findObject(dump["objects"], card + path), "UiText"))["fields"]["text"];
+        };
+        EXPECT_EQ(words("FreeCoins/Buy/Label"), "FREE");
+        EXPECT_EQ(drawn("FreeCoins/Buy/Label"), !china);
+        EXPECT_EQ(drawn("FreeCoins/Buy/FreeChinese"), china);
+        EXPECT_EQ(words("FreeCoins/Buy/FreeChinese"), "免费");
+        EXPECT_TRUE(drawn("Life/Buy/Label"));
+        EXPECT_FALSE(drawn("Life/Buy/FreeChinese"));
+    }
+}
+
 // The pause card's title translates itself at each opening (its text logged first); the second pass over
 // a title the first one translated changes nothing, and an English build translates nothing.
 TEST_F(ShippedContent, ThePauseTitleIsTranslatedAtEachOpening) {
