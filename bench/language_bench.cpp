@@ -11,7 +11,8 @@
 //                             the home screen, as the start scene hands over once the logo is down,
 //                             without the logo's hold and the welcome popup that a China-market build
 //                             shows on purpose; medians of 15 runs of each market taken in turn, in ms,
-//                             whole ("ms") and by phase (start scene, home screen, first draw).
+//                             whole ("ms"), by phase (start scene, home screen, first draw) and in CPU
+//                             time of all the process's threads ("cpuMs": less swayed by a loaded machine).
 //   FontsAfterEveryString/C   in a fresh process, the fonts once every text of the home screen and of the
 //                             level interface has been drawn (every object of their canvases shown, one
 //                             second of frames each): the font chains made, the bytes of their glyph
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -279,6 +281,13 @@ long fontFilesResidentKb() {
     return total;
 }
 
+// CPU time of every thread of this process (the software rasteriser's included), in ms.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 int runChild(const std::string& mode, bool china) {
     Log::setConsole(false);
     OffscreenGl gl(kWidth, kHeight);
@@ -287,15 +296,17 @@ int runChild(const std::string& mode, bool china) {
         return 1;
     }
     if (mode == "startup") {
+        const double cpuStart = processCpuMs();
         const auto start = std::chrono::steady_clock::now();
         StartedGame game(gl, china);
         const auto drawing = std::chrono::steady_clock::now();
         game.draw(gl);
         const auto end = std::chrono::steady_clock::now();
+        const double cpu = processCpuMs() - cpuStart;
         if (game.world->activeSceneName() != "HomeScene") return std::printf("error no home screen\n"), 1;
-        std::printf("ms %f\nstartMs %f\nhomeMs %f\ndrawMs %f\n",
-                    std::chrono::duration<double, std::milli>(end - start).count(), game.phaseMs[0], game.phaseMs[1],
-                    std::chrono::duration<double, std::milli>(end - drawing).count());
+        std::printf("ms %f\ncpuMs %f\nstartMs %f\nhomeMs %f\ndrawMs %f\n",
+                    std::chrono::duration<double, std::milli>(end - start).count(), cpu, game.phaseMs[0],
+                    game.phaseMs[1], std::chrono::duration<double, std::milli>(end - drawing).count());
         return 0;
     }
     const long before = residentKb();
@@ -373,6 +384,7 @@ void StartUpToHomeScreen(benchmark::State& state) {
     }
     for (const auto& [name, values] : figures) state.counters[name] = median(values);
     state.counters["cn/en"] = median(figures["cn ms"]) / median(figures["en ms"]);
+    state.counters["cn/en cpu"] = median(figures["cn cpuMs"]) / median(figures["en cpuMs"]);
 }
 BENCHMARK(StartUpToHomeScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
