@@ -5,7 +5,8 @@
 //                           (the level is loaded again whenever the replay has run its course), as the
 //                           headless runner runs it.
 //   LevelFrameDrawn/"Level n"  the same frame, then built for drawing and its GL calls submitted to a
-//                           1280x720 offscreen target (SDL's offscreen driver; Mesa's llvmpipe here). Its
+//                           1280x720 offscreen target (SDL's offscreen driver; Mesa's llvmpipe here),
+//                           every tenth frame of the replay (the rest run undrawn, unmeasured). Its
 //                           time is the CPU time of the calling thread; "process_ms" the whole process's
 //                           over the same work, with the rasteriser's threads, "wall_ms" the elapsed
 //                           time. Waiting for the rasteriser to finish a frame is outside the measure.
@@ -83,6 +84,13 @@ struct Played {
 
     bool drawn = false;  // with the systems a drawn frame needs
 
+    // Frames of the finishing replay's run, its finish card included.
+    int64_t length() const {
+        for (const Shipped::Run& r : level.replays)
+            if (r.input == level.replay) return std::llround(r.seconds / kFrame);
+        return 6000;
+    }
+
     explicit Played(const Shipped& l, bool forDrawing = false) : level(l), drawn(forDrawing) {
         PreferenceStore::setCurrent(&prefs);
         Log::setConsole(false);
@@ -157,7 +165,7 @@ double seconds(clockid_t clock) {
 }
 
 void BM_LevelFrameDrawn(benchmark::State& state, const Shipped& level) {
-    constexpr int kWidth = 1280, kHeight = 720;
+    constexpr int kWidth = 1280, kHeight = 720, kFramesBetweenDrawn = 9;
     static OffscreenGl gl(kWidth, kHeight);  // one context for every level, as the game has one
     if (!gl.target) return state.SkipWithError(gl.error.c_str());
     Played played(level, true);
@@ -185,7 +193,10 @@ void BM_LevelFrameDrawn(benchmark::State& state, const Shipped& level) {
         wall += w1 - w0;
         drawCalls += gl.renderer->stats().drawCalls;
         gl.renderer->finish();
-        if (++frames % 6000 == 0 || (played.script->finished() && frames % 600 == 0)) played.open();
+        // Drawn frames spread over the whole level: the frames between them run without drawing.
+        for (int i = 0; i < kFramesBetweenDrawn; ++i) played.world->frame(kFrame);
+        frames += 1 + kFramesBetweenDrawn;
+        if (frames >= played.length()) played.open(), frames = 0;
     }
     const double n = double(state.iterations());
     state.counters["process_ms"] = process / n * 1e3;
