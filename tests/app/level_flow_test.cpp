@@ -61,7 +61,7 @@ struct LevelFlow : ::testing::Test {
 
     // Runs the game headless on a scene of the flow content for `seconds`, as level `level`.
     Played play(const std::string& scene, int level, const std::string& script, double seconds,
-             const std::vector<std::string>& watch = {}) {
+             const std::vector<std::string>& watch = {}, const std::vector<std::string>& extra = {}) {
         writeFile(dir / "input.txt", script);
         std::vector<std::string> args{LEAPRUN_EXECUTABLE, "--headless", "--content", kFlowContent, "--scene", scene,
                                       "--set", "GlobalValue.levelPlaying=" + std::to_string(level),
@@ -69,6 +69,7 @@ struct LevelFlow : ::testing::Test {
                                       "--frames", std::to_string(std::lround(seconds * 60)),
                                       "--dump", (dir / "end.json").string(), "--log", (dir / "log.txt").string()};
         for (const std::string& w : watch) args.insert(args.end(), {"--watch", w});
+        args.insert(args.end(), extra.begin(), extra.end());
         if (!watch.empty()) args.insert(args.end(), {"--trace", (dir / "trace.jsonl").string()});
         const fs::path err = dir / "stderr.txt";
         Played r;
@@ -231,26 +232,29 @@ TEST_F(LevelFlow, LosingTheFocusPausesAndEscapeResumes) {
     EXPECT_EQ(resumed.gameState(), "Playing");
 }
 
-// The start popup goes with the start of the run, whatever starts it, and stays away when the run
-// started before the popup's 0.2 s were up; without a press it waits with the level.
-TEST_F(LevelFlow, TheStartPopupGoesWhenTheRunStarts) {
+// The popups of the wait before a run (the start popup, and the die popup at the third placement of a
+// character) go with the start of the run, whatever starts it, and stay away when the run started before
+// they showed; without a press they wait with the level.
+TEST_F(LevelFlow, TheWaitingPopupsGoWhenTheRunStarts) {
     struct Case {
         const char* script;
-        bool popupShown;
+        bool popupsShown;
         const char* state;
     };
     const Case cases[] = {
         {"", true, "Waiting"},
-        {"0.5 key-down Space\n0.55 key-up Space\n", false, "Playing"},
-        {"0.1 key-down Space\n0.15 key-up Space\n", false, "Playing"},  // before the popup shows
-        {"0.5 button-down A\n0.55 button-up A\n", false, "Playing"},
-        {"0.5 tap 640 300\n", false, "Playing"},
+        {"0.8 key-down Space\n0.85 key-up Space\n", false, "Playing"},
+        {"0.1 key-down Space\n0.15 key-up Space\n", false, "Playing"},  // before either shows
+        {"0.8 button-down A\n0.85 button-up A\n", false, "Playing"},
+        {"0.8 tap 640 300\n", false, "Playing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        Played r = play("Level 1", 1, c.script, 1.0);
+        // The third placement: the die popup half a second in, the start popup at 0.2 s.
+        Played r = play("Level 1", 1, c.script, 1.5, {}, {"--set", "CharacterHolder.dieTimes=3"});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.shown(ui("StartPopUp")), c.popupShown);
+        EXPECT_EQ(r.shown(ui("StartPopUp")), c.popupsShown);
+        EXPECT_EQ(r.shown(ui("DiePopUp")), c.popupsShown);
         EXPECT_EQ(r.gameState(), c.state);
     }
 }
