@@ -14,8 +14,10 @@ leaprun_test_executable(test_game "" "${_leaprun_game_tests}" leaprun_game ${_le
   leaprun_synthlib)
 add_dependencies(test_game leaprun_content)  # scenes of the tests name the generated sounds
 
-# The level solver on its fixture level; it also plays the script it finds through the runner.
+# The level solver on its fixture level; it also plays the script it finds through the runner, and has
+# the solver's program draw the difficulty table and chart.
 leaprun_test(test_solver tools/solver leaprun_solverlib leaprun_app ${_leaprun_engine_libs} leaprun_world_render
   leaprun_game leaprun_host)
-add_dependencies(test_solver leaprun leaprun_content)
-target_compile_definitions(test_solver PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>")
+add_dependencies(test_solver leaprun leaprun_solver leaprun_content)
+target_compile_definitions(test_solver PRIVATE LEAPRUN_EXECUTABLE="$<TARGET_FILE:leaprun>"
+  LEAPRUN_SOLVER_EXECUTABLE="$<TARGET_FILE:leaprun_solver>")
