@@ -93,7 +93,7 @@ struct BlockCase {
     float height;
     float tiltDegrees;
     bool vaulted;
-    float runSpeed = 5;  // the sprinter template runs at 6: fewer frames between the two tests
+    float runSpeed = 5;  // the sprinter template runs faster: fewer frames between the two tests
 };
 
 class PlayerLowBlock : public PlayerFixture, public ::testing::WithParamInterface<BlockCase> {};
