@@ -6,11 +6,11 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "../../support/files.h"
+#include "../../support/subprocess.h"
 
 namespace {
 
@@ -29,10 +29,12 @@ TEST(DifficultyTable, EachReportIsARowAndABarSayingWhatItWasMeasuredOn) {
         "inputs": 1, "narrowestSeconds": 0.1, "finishSeconds": 60,
         "presses": [{"action": "jump", "seconds": 9, "x": 42.5, "windowSeconds": 0.1}]})");
     writeFile(dir / "c.json", R"({"scene": "Level 3", "solved": false, "failure": "no script found in 9 attempts"})");
-    const std::string command = std::string("'") + LEAPRUN_SOLVER_EXECUTABLE + "' --chart '" + (dir / "chart.svg").string() +
-                                "' '" + (dir / "a.json").string() + "' '" + (dir / "b.json").string() + "' '" +
-                                (dir / "c.json").string() + "' > '" + (dir / "table.md").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(leaprun::test_support::runProgram({LEAPRUN_SOLVER_EXECUTABLE, "--chart", (dir / "chart.svg").string(),
+                                                 (dir / "a.json").string(), (dir / "b.json").string(),
+                                                 (dir / "c.json").string()},
+                                                dir / "table.md", dir / "stderr.txt"),
+              0)
+        << readFile(dir / "stderr.txt");
     const std::string table = readFile(dir / "table.md"), svg = readFile(dir / "chart.svg");
 
     EXPECT_NE(table.find("| Level 1 | a script the solver found | 2 | 0.250 | slide at 20.25 s, x 101.5 | 51.2 |"),

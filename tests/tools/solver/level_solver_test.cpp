@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../../support/files.h"
+#include "../../support/subprocess.h"
 #include "level_solver.h"
 
 namespace {
@@ -70,11 +71,13 @@ TEST(LevelSolver, FindsTheJumpAndTheSlideWithExactWindows) {
     const fs::path dir = fs::temp_directory_path() / ("leaprun_solver_" + std::to_string(getpid()));
     fs::create_directories(dir);
     test_support::writeFile(dir / "found.txt", solver.script(report->presses));
-    const std::string command = std::string("'") + LEAPRUN_EXECUTABLE + "' --headless --content '" +
-                                fixtureLevel().contentDir + "' --scene 'Gap And Ceiling' --seconds 20 --input '" +
-                                (dir / "found.txt").string() + "' --prefs '" + (dir / "prefs.db").string() +
-                                "' --log '" + (dir / "log.txt").string() + "' --dump '" + (dir / "dump.json").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << test_support::readFile(dir / "log.txt");
+    ASSERT_EQ(test_support::runProgram({LEAPRUN_EXECUTABLE, "--headless", "--content", fixtureLevel().contentDir, "--scene",
+                                         "Gap And Ceiling", "--seconds", "20", "--input", (dir / "found.txt").string(),
+                                         "--prefs", (dir / "prefs.db").string(), "--log", (dir / "log.txt").string(),
+                                         "--dump", (dir / "dump.json").string()},
+                                        dir / "stdout.txt", dir / "stderr.txt"),
+              0)
+        << test_support::readFile(dir / "stderr.txt");
     const nlohmann::json dump = nlohmann::json::parse(test_support::readFile(dir / "dump.json"));
     std::string state;
     for (const auto& o : dump["objects"])
