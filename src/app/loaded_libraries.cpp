@@ -17,6 +17,11 @@ void pinLoadedLibraries() {
 }  // namespace leaprun
 
 #if defined(__SANITIZE_ADDRESS__)
+// The GL driver's threads leave dynamic TLS records that the exit leak check can misread and crash on
+// (its tracer faults reading a record at a near-null address, depending on the process's memory
+// layout); not following __tls_get_addr keeps it from reading them. Leaks are still all reported.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\nleak:libX11\n"
            "leak:libSDL2\nleak:libEGL.so\nleak:libGLdispatch\nleak:libdbus\n";
