@@ -54,6 +54,21 @@ struct ShippedContent : ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // The home screen of a market ("EN" or "CN") played by the input script `taps` for 200 frames, with
+    // further `--set` overrides; its end state, or an empty object (and a failure) when the run fails.
+    Json homeScreenIn(const std::string& market, const std::string& taps, std::vector<std::string> sets = {}) {
+        writeFile(dir / "taps.txt", taps);
+        std::vector<std::string> args{"--scene", "HomeScene", "--set", "ADManager:ADManager.Locale_area=\"" + market + "\""};
+        for (std::string& s : sets) args.insert(args.end(), {"--set", s});
+        args.insert(args.end(), {"--input", (dir / "taps.txt").string(), "--frames", "200", "--dump", (dir / "dump.json").string()});
+        std::string err;
+        if (const int status = leaprun(args, err); status != 0) {
+            ADD_FAILURE() << "exit " << status << ": " << err;
+            return Json::object();
+        }
+        return Json::parse(readFile(dir / "dump.json"));
+    }
+
     std::vector<Json> traceLines(const fs::path& path) {
         std::vector<Json> out;
         std::istringstream in(readFile(path));
@@ -282,19 +297,12 @@ TEST_F(ShippedContent, LevelTextsShowInTheLanguageOfTheBuild) {
 // The character cards write their state in Chinese in every build; English builds show its English twin.
 TEST_F(ShippedContent, CharacterCardStatesShowInTheLanguageOfTheBuild) {
     const std::string page = "Canvas/Characters/Card/Pages/Page1/";
-    writeFile(dir / "taps.txt", "2.6 tap 640 163\n");  // Characters, once the China build's logo is down
     for (const char* market : {"EN", "CN"}) {
         SCOPED_TRACE(market);
-        std::string err;
-        // The second card open from the start, so one card is picked and one only pickable.
-        ASSERT_EQ(leaprun({"--scene", "HomeScene", "--set",
-                           std::string("ADManager:ADManager.Locale_area=\"") + market + "\"", "--set",
-                           page + "Sprinter:MainMenu_ChracterChoose.unlockDefault=true", "--input",
-                           (dir / "taps.txt").string(), "--frames", "200", "--dump", (dir / "dump.json").string()},
-                          err),
-                  0)
-            << err;
-        const Json dump = Json::parse(readFile(dir / "dump.json"));
+        // Characters once the China build's logo is down; the second card open from the start, so one card
+        // is picked and one only pickable.
+        const Json dump = homeScreenIn(market, "2.6 tap 640 163\n", {page + "Sprinter:MainMenu_ChracterChoose.unlockDefault=true"});
+        ASSERT_TRUE(dump.contains("objects"));
         const bool china = std::string(market) == "CN";
         struct Card {
             const char* name;
@@ -322,17 +330,10 @@ TEST_F(ShippedContent, CharacterCardStatesShowInTheLanguageOfTheBuild) {
 // place, and the rows with a price keep their own figures.
 TEST_F(ShippedContent, TheShopsFreeRowReadsInTheLanguageOfTheBuild) {
     const std::string card = "Canvas/Shop/Card/";
-    writeFile(dir / "taps.txt", "2.6 tap 964 163\n");  // Shop, once the China build's logo is down
     for (const char* market : {"EN", "CN"}) {
         SCOPED_TRACE(market);
-        std::string err;
-        ASSERT_EQ(leaprun({"--scene", "HomeScene", "--set",
-                           std::string("ADManager:ADManager.Locale_area=\"") + market + "\"", "--input",
-                           (dir / "taps.txt").string(), "--frames", "200", "--dump", (dir / "dump.json").string()},
-                          err),
-                  0)
-            << err;
-        const Json dump = Json::parse(readFile(dir / "dump.json"));
+        const Json dump = homeScreenIn(market, "2.6 tap 964 163\n");  // Shop, once the China build's logo is down
+        ASSERT_TRUE(dump.contains("objects"));
         const bool china = std::string(market) == "CN";
         // Whether each row's price text and its Chinese stand-in draw (shown and enabled), and the words.
         auto drawn = [&](const std::string& path) {
