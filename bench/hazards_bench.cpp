@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "generated_level.h"
 #include "level/game_manager.h"
 #include "offscreen_gl.h"
 #include "objects/laser_controller.h"
@@ -36,7 +37,7 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kBeams = 12;
 
-std::string number(float v) { return std::to_string(v); }
+using bench::number;
 
 std::string box(const std::string& name, float x, float y, float w, float h) {
     return "{\"name\": \"" + name + "\", \"layer\": \"Ground\", \"position\": [" + number(x) + ", " + number(y) +
@@ -48,15 +49,7 @@ std::string box(const std::string& name, float x, float y, float w, float h) {
 // default character at x 0, `walkers` walkers in pens from x 100 on, and a laser sequence of 4 groups
 // x 3 beams at x 0 when asked.
 std::string levelText(int walkers, bool lasers) {
-    std::string s = R"({ "objects": [
-      {"template": "templates/level/game_manager.json", "name": "GameManager"},
-      {"template": "templates/level/sound_manager.json", "name": "SoundManager"},
-      {"name": "Sun", "rotation": [60.3, -37.9, 0], "components": [{"type": "SceneLight", "shadows": false}]},
-      {"name": "Sky", "components": [{"type": "SkyBackdrop", "zenith": "#4f8fdc", "horizon": "#d6ebff"}]},
-      {"name": "Main Camera", "tag": "MainCamera", "position": [1, 2.7735, -10],
-       "components": [{"type": "Camera", "fieldOfView": 60}]},
-      {"template": "templates/characters/runner.json", "name": "Player", "position": [0, 0, 0]},
-)";
+    std::string s = bench::levelOpening(0, 0) + ",\n";
     s += box("Floor", 450, -0.5f, 1000, 1);
     for (int i = 0; i < walkers; ++i) {
         const float x = 100 + 8.0f * i;

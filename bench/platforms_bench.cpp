@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "generated_level.h"
 #include "level/game_manager.h"
 #include "objects/falling_platform_on_stand.h"
 #include "platform/core/log.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-std::string number(float v) { return std::to_string(v); }
+using bench::number;
 
 std::string placed(const char* templatePath, const std::string& name, float x, float y, const std::string& set = "") {
     return ",\n{\"template\": \"" + std::string(templatePath) + "\", \"name\": \"" + name + "\", \"position\": [" +
@@ -37,15 +38,8 @@ std::string placed(const char* templatePath, const std::string& name, float x, f
 // pathed platforms and `movers` falling platforms, 6 units apart, each falling one kept dropping by a
 // stand-in for the character's stand-on calls.
 std::string levelText(int movers) {
-    std::string s = R"({ "objects": [
-      {"template": "templates/level/game_manager.json", "name": "GameManager"},
-      {"template": "templates/level/sound_manager.json", "name": "SoundManager"},
-      {"name": "Sun", "rotation": [60.3, -37.9, 0], "components": [{"type": "SceneLight", "shadows": false}]},
-      {"name": "Sky", "components": [{"type": "SkyBackdrop", "zenith": "#4f8fdc", "horizon": "#d6ebff"}]},
-      {"name": "Main Camera", "tag": "MainCamera", "position": [1, 2.7735, -10],
-       "components": [{"type": "Camera", "fieldOfView": 60}]},
-      {"template": "templates/characters/runner.json", "name": "Player", "position": [0, 3, 0]},
-      {"template": "templates/blocks/floor.json", "name": "Floor", "position": [200, -10.5, 0], "scale": [500, 1, 4]})";
+    std::string s = bench::levelOpening(0, 3) +
+                    ",\n{\"template\": \"templates/blocks/floor.json\", \"name\": \"Floor\", \"position\": [200, -10.5, 0], \"scale\": [500, 1, 4]}";
     s += placed("templates/platforms/pathed_platform.json", "Ride", 0, 3,
                 "\"SimplePathedMoving.waitTime\": 0, \"SimplePathedMoving.easeAmount\": 0, \"BoxCollider.size\": [8, 0.5, 3]");
     for (int i = 0; i < movers; ++i) {
